@@ -1,0 +1,29 @@
+#pragma once
+
+#include "desktop/XDisplay.h"
+
+struct ScreenRect {
+    int left;
+    int top;
+    int width;
+    int height;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+struct FrameExtents {
+    int left;
+    int right;
+    int top;
+    int bottom;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// The whole default screen.
+ScreenRect ScreenBounds(XDisplay* display);
+// The window manager's work area (_NET_WORKAREA), else the whole screen.
+ScreenRect WorkArea(XDisplay* display);
+// The window manager's frame around a window (_NET_FRAME_EXTENTS), asked for with
+// _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.
+FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs);
+// Pixels per inch from the Xft.dpi resource, else 96.
+double ScreenDpi(XDisplay* display);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "colour/TColor.h"
+#include "desktop/XDisplay.h"
+
+// The colour of the screen pixel under the pointer at this moment, read from the root window
+// (never from the window under the pointer), as 0x00BBGGRR for 16-, 24- and 30-bit screens alike.
+// clUnreadablePixel when the pointer is on another screen or the server refuses the read.
+TColor ReadPixelUnderPointer(XDisplay* display);

@@ -1,0 +1,23 @@
+#pragma once
+
+// Inside desktop/ only: the recording error handler, for code that must survive an X error
+// whatever handler the rest of the program has installed.
+
+#include <X11/Xlib.h>
+
+// Counts the error and keeps its code; prints it unless it is the expected BadMatch of a
+// refused GetImage. Never ends the process.
+int RecordXError(Display* display, XErrorEvent* error);
+
+// While alive, X errors go to RecordXError; the handler installed before comes back after.
+// Costs no round trip.
+class ScopedXErrorRecording {
+  public:
+    ScopedXErrorRecording() : previous_(XSetErrorHandler(RecordXError)) {}
+    ~ScopedXErrorRecording() { XSetErrorHandler(previous_); }
+    ScopedXErrorRecording(const ScopedXErrorRecording&) = delete;
+    ScopedXErrorRecording& operator=(const ScopedXErrorRecording&) = delete;
+
+  private:
+    XErrorHandler previous_;
+};

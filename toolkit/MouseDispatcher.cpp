@@ -1,0 +1,67 @@
+#include "toolkit/MouseDispatcher.h"
+
+#include "toolkit/TWinControl.h"
+
+namespace {
+
+void FireDown(TControl* c, TMouseButton button, TShiftState shift, TPoint at) {
+    if (c->OnMouseDown) {
+        const TPoint local = c->FormToLocal(at);
+        c->OnMouseDown(c, button, shift, local.X, local.Y);
+    }
+}
+
+void FireUp(TControl* c, TMouseButton button, TShiftState shift, TPoint at) {
+    if (c->OnMouseUp) {
+        const TPoint local = c->FormToLocal(at);
+        c->OnMouseUp(c, button, shift, local.X, local.Y);
+    }
+}
+
+} // namespace
+
+TControl* MouseDispatcher::Target(TPoint at) {
+    return capture_ != nullptr ? capture_ : root_.ControlAt(at);
+}
+
+TControl* MouseDispatcher::Press(TMouseButton button, TShiftState shift, TPoint at) {
+    TControl* target = Target(at);
+    if (button == TMouseButton::mbLeft && capture_ == nullptr) {
+        capture_ = target;
+        clickArmed_ = (shift & ssDouble) == 0;
+    }
+    FireDown(target, button, shift, at);
+    return target;
+}
+
+TControl* MouseDispatcher::Move(TShiftState shift, TPoint at) {
+    TControl* target = Target(at);
+    if (target->OnMouseMove) {
+        const TPoint local = target->FormToLocal(at);
+        target->OnMouseMove(target, shift, local.X, local.Y);
+    }
+    return target;
+}
+
+TControl* MouseDispatcher::Release(TMouseButton button, TShiftState shift, TPoint at) {
+    TControl* target = Target(at);
+    if (button == TMouseButton::mbLeft && capture_ != nullptr) {
+        capture_ = nullptr;
+        const bool click = clickArmed_ && target->VisibleRectInForm().Contains(at);
+        clickArmed_ = false;
+        if (click && target->OnClick)
+            target->OnClick(target);
+    }
+    FireUp(target, button, shift, at);
+    return target;
+}
+
+void MouseDispatcher::CancelCapture() {
+    TControl* holder = capture_;
+    if (holder == nullptr)
+        return;
+    capture_ = nullptr;
+    clickArmed_ = false;
+    const TRect r = holder->BoundsInForm();
+    FireUp(holder, TMouseButton::mbLeft, 0, {r.Left - 1, r.Top - 1});
+}

@@ -1,0 +1,64 @@
+#include "toolkit/TApplication.h"
+
+#include <exception>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(Backend& backend) : backend_(backend), hints_(backend) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    hints_.Cancel();
+    forms_.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    TForm* raw = form.get();
+    forms_.push_back(std::move(form));
+    try {
+        raw->LoadDefinition();
+        raw->ScaleToDensity(backend_.ScreenDpi());
+        raw->CreateHandle();
+    } catch (...) {
+        forms_.pop_back();
+        throw;
+    }
+}
+
+void TApplication::Run(TWindowState startState) {
+    TForm* main = MainForm();
+    if (main == nullptr)
+        return;
+    main->SetWindowState(startState);
+    Dispatch([main] { main->Show(); });
+    backend_.RunMessageLoop([this] { return terminated_; });
+    hints_.Cancel();
+    for (auto& form : forms_)
+        if (form.get() != main && form->Visible)
+            form->Hide();
+}
+
+std::string ErrorBoxText(const std::string& message) {
+    if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')
+        return message;
+    return message + ".";
+}
+
+void TApplication::ShowException(const std::string& message) {
+    for (auto& form : forms_)
+        form->CancelMode();
+    hints_.Cancel();
+    backend_.ShowErrorBox(Title, ErrorBoxText(message));
+}
+
+void Dispatch(const std::function<void()>& handlers) {
+    try {
+        handlers();
+    } catch (const std::exception& error) {
+        if (Application != nullptr)
+            Dispatch([&] { Application->ShowException(error.what()); });
+    }
+}

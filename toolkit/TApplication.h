@@ -1,0 +1,71 @@
+#pragma once
+
+#include "toolkit/Backend.h"
+#include "toolkit/HintController.h"
+#include "toolkit/TForm.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The application object: its title, the windows it owns (the first created is the main form),
+// the message loop, the hints and the error box.
+class TApplication {
+  public:
+    explicit TApplication(Backend& backend);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    std::string Title;
+
+    Backend& GetBackend() const { return backend_; }
+    HintController& Hints() { return hints_; }
+
+    // Allocates the form, sets `reference` to it, then loads its definition, so the reference is
+    // valid while the controls are created. On failure the reference is reset and the error
+    // passes on.
+    template <class T> void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>(*this);
+        reference = form.get();
+        try {
+            AdoptForm(std::move(form));
+        } catch (...) {
+            reference = nullptr;
+            throw;
+        }
+    }
+
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    const std::vector<std::unique_ptr<TForm>>& Forms() const { return forms_; }
+
+    // Shows the main form in `startState` (minimised: iconic, restored later by the desktop) and
+    // handles events until terminated.
+    void Run(TWindowState startState);
+    // The quit request: the loop ends once the current event has been handled.
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // The error box: cancels any mouse capture, then shows the message (a full stop appended
+    // unless it is empty or ends in a character at or below '.') captioned with the title.
+    void ShowException(const std::string& message);
+
+  private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+
+    Backend& backend_;
+    HintController hints_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    bool terminated_ = false;
+};
+
+// The application the running program was built with.
+extern TApplication* Application;
+
+// Runs one event's handlers; an error raised inside goes to the error box and the program goes
+// on with the next event.
+void Dispatch(const std::function<void()>& handlers);
+
+// The error box's text for a message.
+std::string ErrorBoxText(const std::string& message);

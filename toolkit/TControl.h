@@ -1,0 +1,66 @@
+#pragma once
+
+#include "toolkit/Events.h"
+#include "toolkit/Types.h"
+
+#include <string>
+
+class Canvas;
+class TForm;
+class TWinControl;
+
+// Base of every visible control: geometry relative to the parent's client area, colours, font,
+// cursor, hint and the mouse events.
+class TControl : public TObject {
+  public:
+    explicit TControl(std::string name) : Name(std::move(name)) {}
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    std::string Name;
+    TColor Color = clBtnFace;
+    bool ParentColor = false;
+    TFont Font;
+    bool ParentFont = true;
+    TCursor Cursor = TCursor::crDefault;
+    std::string Hint;
+    bool ShowHint = false;
+    bool Visible = true;
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    int Left() const { return bounds_.Left; }
+    int Top() const { return bounds_.Top; }
+    int Width() const { return bounds_.Width; }
+    int Height() const { return bounds_.Height; }
+    const TRect& Bounds() const { return bounds_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+    TForm* Form() const;
+
+    TColor EffectiveColor() const;
+    const TFont& EffectiveFont() const;
+
+    // Windowed controls lie above the drawn ones of the same parent.
+    virtual bool IsWindowed() const { return false; }
+    // Drawn and operated by the backend's own widget (edits, scroll bars).
+    virtual bool IsNative() const { return false; }
+    virtual bool IsTabStop() const { return false; }
+
+    TRect BoundsInForm() const;
+    // The part of the control that shows: its bounds cut by every ancestor's client area.
+    TRect VisibleRectInForm() const;
+    TPoint FormToLocal(TPoint formPoint) const;
+
+    virtual void Paint(Canvas& canvas, const TRect& where);
+    void Invalidate();
+
+  private:
+    TRect bounds_;
+    TWinControl* parent_ = nullptr;
+};

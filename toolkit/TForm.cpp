@@ -1,0 +1,225 @@
+#include "toolkit/TForm.h"
+
+#include "toolkit/TApplication.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+TForm::TForm(TApplication& application, std::string name)
+    : TWinControl(std::move(name)), application_(application) {
+    Visible = false;
+    ParentFont = false;
+}
+
+TForm::~TForm() = default;
+
+TTimer* TForm::CreateTimer() {
+    auto timer = std::make_unique<TTimer>(application_.GetBackend());
+    TTimer* raw = timer.get();
+    controls_.push_back(std::move(timer));
+    return raw;
+}
+
+void TForm::SetClientSize(int width, int height) {
+    SetBounds(0, 0, width, height);
+}
+
+namespace {
+
+int ScaleValue(int value, int to, int from) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * to / from));
+}
+
+} // namespace
+
+void TForm::ScaleToDensity(double dpi) {
+    const int to = static_cast<int>(std::lround(DesignLineHeight * dpi / 96.0));
+    const int from = DesignLineHeight;
+    if (to == from || to <= 0)
+        return;
+    auto scaleFont = [&](TFont& font) { font.Height = ScaleValue(font.Height, to, from); };
+    for (TControl* control : AllControls()) {
+        const TRect& b = control->Bounds();
+        control->SetBounds(ScaleValue(b.Left, to, from), ScaleValue(b.Top, to, from),
+                           ScaleValue(b.Width, to, from), ScaleValue(b.Height, to, from));
+        scaleFont(control->Font);
+    }
+    scaleFont(Font);
+    SetClientSize(ScaleValue(ClientWidth(), to, from), ScaleValue(ClientHeight(), to, from));
+}
+
+std::vector<TControl*> TForm::AllControls() const {
+    std::vector<TControl*> all;
+    for (const auto& owned : controls_)
+        if (auto* control = dynamic_cast<TControl*>(owned.get()))
+            all.push_back(control);
+    return all;
+}
+
+void TForm::CreateHandle() {
+    if (!native_)
+        native_ = application_.GetBackend().CreateNativeWindow(*this);
+}
+
+void TForm::Show() {
+    CreateHandle();
+    if (Visible) {
+        native_->BringToFront();
+        return;
+    }
+    if (positionPending_) {
+        const TRect screen = application_.GetBackend().PrimaryScreen();
+        const TPoint frame = native_->FrameExtra();
+        const int left = (screen.Width - (ClientWidth() + frame.X)) / 2;
+        const int top = (screen.Height - (ClientHeight() + frame.Y)) / 2;
+        native_->MoveTo(std::max(left, 0), std::max(top, 0));
+        positionPending_ = false;
+    }
+    Visible = true;
+    native_->Show(windowState_);
+}
+
+void TForm::Hide() {
+    if (!Visible)
+        return;
+    CancelMode();
+    Visible = false;
+    if (native_)
+        native_->Hide();
+}
+
+void TForm::Close() {
+    if (application_.MainForm() == this)
+        application_.Terminate();
+    else
+        Hide();
+}
+
+TControl* TForm::EventTarget(TPoint at) {
+    return dispatcher_.Capture() != nullptr ? dispatcher_.Capture() : ControlAt(at);
+}
+
+void TForm::MousePress(TMouseButton button, TShiftState shift, TPoint at) {
+    Dispatch([&] {
+        application_.Hints().Cancel();
+        TControl* target = dispatcher_.Press(button, shift, at);
+        if (auto* windowed = dynamic_cast<TWinControl*>(target); windowed && windowed->TabStop)
+            activeControl_ = windowed;
+    });
+}
+
+void TForm::MouseMove(TShiftState shift, TPoint at) {
+    Dispatch([&] {
+        TControl* target = dispatcher_.Move(shift, at);
+        if (target != hoverControl_ && native_)
+            native_->SetCursor(target->Cursor);
+        hoverControl_ = target;
+        application_.Hints().PointerOver(dispatcher_.Capture() ? nullptr : target);
+    });
+}
+
+void TForm::MouseRelease(TMouseButton button, TShiftState shift, TPoint at) {
+    Dispatch([&] { dispatcher_.Release(button, shift, at); });
+}
+
+void TForm::MouseLeave() {
+    hoverControl_ = nullptr;
+    application_.Hints().PointerOver(nullptr);
+}
+
+void TForm::CancelMode() {
+    Dispatch([&] { dispatcher_.CancelCapture(); });
+}
+
+std::vector<TWinControl*> TForm::TabStops() const {
+    std::vector<TWinControl*> stops;
+    std::function<void(const TWinControl&)> walk = [&](const TWinControl& container) {
+        for (TWinControl* child : container.TabOrdered()) {
+            if (!child->Visible)
+                continue;
+            if (child->TabStop)
+                stops.push_back(child);
+            walk(*child);
+        }
+    };
+    walk(*this);
+    return stops;
+}
+
+void TForm::FocusNext(bool backwards) {
+    const std::vector<TWinControl*> stops = TabStops();
+    if (stops.empty() || !native_)
+        return;
+    auto it = std::find(stops.begin(), stops.end(), activeControl_);
+    std::size_t index = 0;
+    if (it == stops.end())
+        index = backwards ? stops.size() - 1 : 0;
+    else if (backwards)
+        index = (static_cast<std::size_t>(it - stops.begin()) + stops.size() - 1) % stops.size();
+    else
+        index = (static_cast<std::size_t>(it - stops.begin()) + 1) % stops.size();
+    activeControl_ = stops[index];
+    const auto* edit = dynamic_cast<TEdit*>(activeControl_);
+    native_->FocusNativeControl(*activeControl_, edit != nullptr && edit->AutoSelect);
+}
+
+void TForm::Activated() {
+    if (activatedOnce_ || !native_)
+        return;
+    activatedOnce_ = true;
+    const std::vector<TWinControl*> stops = TabStops();
+    if (stops.empty())
+        return;
+    activeControl_ = stops.front();
+    const auto* edit = dynamic_cast<TEdit*>(activeControl_);
+    native_->FocusNativeControl(*activeControl_, edit != nullptr && edit->AutoSelect);
+}
+
+void TForm::CloseRequested() {
+    Dispatch([&] { Close(); });
+}
+
+void TForm::ClientResized(int width, int height) {
+    if (width == ClientWidth() && height == ClientHeight())
+        return;
+    SetClientSize(width, height);
+}
+
+void TForm::StartWindowDrag() {
+    dispatcher_.ForgetCapture();
+    if (native_)
+        native_->StartInteractiveMove();
+}
+
+void TForm::InvalidateRect(const TRect& rect) {
+    if (native_ && !rect.IsEmpty())
+        native_->Invalidate(rect);
+}
+
+void TForm::SyncNativeControl(TWinControl& control) {
+    if (native_)
+        native_->SyncNativeControl(control);
+}
+
+void TForm::Paint(Canvas& canvas, const TRect& dirty) {
+    const TRect area = dirty.Intersect(BoundsInForm());
+    canvas.SetClip(area);
+    canvas.FillRect(area, ResolveColor(EffectiveColor()));
+    PaintTree(canvas, *this, area);
+}
+
+void TForm::PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty) {
+    for (TControl* child : container.PaintOrder()) {
+        if (!child->Visible || child->IsNative())
+            continue;
+        const TRect clip = child->VisibleRectInForm().Intersect(dirty);
+        if (clip.IsEmpty())
+            continue;
+        canvas.SetClip(clip);
+        child->Paint(canvas, child->BoundsInForm());
+        if (auto* inner = dynamic_cast<TWinControl*>(child))
+            PaintTree(canvas, *inner, clip);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/TWinControl.h"
+
+// A container with an etched frame whose top line is interrupted by the caption.
+class TGroupBox : public TWinControl {
+  public:
+    explicit TGroupBox(std::string name);
+
+    std::string Caption;
+
+    void Paint(Canvas& canvas, const TRect& where) override;
+};

@@ -1,0 +1,22 @@
+#include "toolkit/TLabel.h"
+
+#include "toolkit/Canvas.h"
+#include "toolkit/TWinControl.h"
+
+TLabel::TLabel(std::string name) : TControl(std::move(name)) {
+    ParentColor = true;
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Invalidate();
+}
+
+void TLabel::Paint(Canvas& canvas, const TRect& where) {
+    if (!Transparent)
+        canvas.FillRect(where, ResolveColor(EffectiveColor()));
+    const TFont& font = EffectiveFont();
+    canvas.DrawText(where.Left, where.Top, caption_, font, ResolveColor(font.Color));
+}

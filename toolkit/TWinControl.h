@@ -1,0 +1,31 @@
+#pragma once
+
+#include "toolkit/TControl.h"
+
+#include <vector>
+
+// A control that contains others and can sit in the tab order.
+class TWinControl : public TControl {
+  public:
+    using TControl::TControl;
+
+    int TabOrder = 0;
+    bool TabStop = false;
+
+    bool IsWindowed() const override { return true; }
+    bool IsTabStop() const override { return TabStop; }
+
+    // In creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The child under `formPoint`, in drawing order (windowed children above drawn ones, later
+    // siblings above earlier ones), descending into containers; this control when no child is hit.
+    TControl* ControlAt(TPoint formPoint);
+    // Children in the order they are painted (bottom first).
+    std::vector<TControl*> PaintOrder() const;
+    // Windowed children sorted by tab order, creation order breaking ties.
+    std::vector<TWinControl*> TabOrdered() const;
+
+  private:
+    friend class TControl;
+    std::vector<TControl*> controls_;
+};

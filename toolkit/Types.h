@@ -1,0 +1,57 @@
+#pragma once
+
+#include "colour/TColor.h"
+
+#include <cstdint>
+#include <string>
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+    bool IsEmpty() const { return Width <= 0 || Height <= 0; }
+    bool Contains(TPoint p) const {
+        return p.X >= Left && p.X < Right() && p.Y >= Top && p.Y < Bottom();
+    }
+    TRect Intersect(const TRect& o) const;
+    TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Width, Height}; }
+    bool operator==(const TRect&) const = default;
+};
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Which buttons and modifiers are held during a mouse event; ssDouble marks the second press of a
+// double click.
+enum TShiftFlag : unsigned {
+    ssShift = 1u << 0,
+    ssAlt = 1u << 1,
+    ssCtrl = 1u << 2,
+    ssLeft = 1u << 3,
+    ssRight = 1u << 4,
+    ssMiddle = 1u << 5,
+    ssDouble = 1u << 6,
+};
+using TShiftState = unsigned;
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum class TCursor { crDefault, crUpArrow, crHandPoint };
+enum class TBorderStyle { bsSingle, bsNone };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+struct TFont {
+    std::string Name = "Arial";
+    int Height = -11; // negative: character height in pixels without internal leading
+    bool Bold = false;
+    TColor Color = clWindowText;
+    bool operator==(const TFont&) const = default;
+};

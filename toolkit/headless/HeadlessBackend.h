@@ -1,0 +1,107 @@
+#pragma once
+
+#include "toolkit/Backend.h"
+#include "toolkit/headless/RgbCanvas.h"
+
+#include <map>
+#include <vector>
+
+class HeadlessWindow;
+
+// A backend without a display, for tests: a manual clock that fires timers, windows that paint
+// into RgbCanvas, a recorded error box and hint, and scripted mouse and keys.
+class HeadlessBackend : public Backend {
+  public:
+    struct ErrorBox {
+        std::string caption;
+        std::string text;
+    };
+
+    TRect Screen{0, 0, 1024, 768};
+    double Dpi = 96.0;
+    TPoint Frame{8, 30};
+    TPoint Pointer{0, 0};
+    // Number of timers the platform still grants; negative is unlimited.
+    int TimersLeft = -1;
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) override;
+    TRect PrimaryScreen() override { return Screen; }
+    TRect WorkArea() override { return Screen; }
+    double ScreenDpi() override { return Dpi; }
+    TPoint PointerPosition() override { return Pointer; }
+    std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
+    void StopTimer(int id) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void ShowHint(const std::string& text, TPoint at, TColor background) override;
+    void HideHint() override { hint_.reset(); }
+    void RunMessageLoop(const std::function<bool()>& terminated) override;
+    int TextWidth(const TFont& font, const std::string& text) override;
+    int LineHeight(const TFont& font) override;
+
+    // Moves the manual clock on, firing every timer that falls due, in time order.
+    void Advance(int ms);
+    long long Now() const { return now_; }
+    int ActiveTimers() const { return static_cast<int>(timers_.size()); }
+    const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+    const std::optional<std::string>& Hint() const { return hint_; }
+    HeadlessWindow& WindowOf(const TForm& form);
+
+  private:
+    struct Timer {
+        int interval;
+        long long due;
+        std::function<void()> tick;
+    };
+    long long now_ = 0;
+    int nextTimerId_ = 1;
+    std::map<int, Timer> timers_;
+    std::vector<ErrorBox> errorBoxes_;
+    std::optional<std::string> hint_;
+    std::map<const TForm*, HeadlessWindow*> windows_;
+    RgbCanvas metrics_{1, 1};
+};
+
+// One form's window: where it is, whether it shows, and what a user does to it.
+class HeadlessWindow : public NativeWindow {
+  public:
+    HeadlessWindow(HeadlessBackend& backend, TForm& form) : backend_(backend), form_(form) {}
+
+    TPoint FrameExtra() override { return backend_.Frame; }
+    void MoveTo(int left, int top) override { position_ = {left, top}; }
+    TPoint Position() override { return position_; }
+    void Show(TWindowState state) override;
+    void BringToFront() override { ++raiseCount_; }
+    void Hide() override { mapped_ = false; }
+    void Invalidate(const TRect& rect) override;
+    void SyncNativeControl(TWinControl& control) override { ++syncCount_[&control]; }
+    void FocusNativeControl(TWinControl& control, bool selectAll) override;
+    void StartInteractiveMove() override { ++moveCount_; }
+    void SetCursor(TCursor cursor) override { cursor_ = cursor; }
+
+    bool Mapped() const { return mapped_; }
+    TWindowState ShownState() const { return shownState_; }
+    int RaiseCount() const { return raiseCount_; }
+    int MoveCount() const { return moveCount_; }
+    int SyncCount(TWinControl& control) { return syncCount_[&control]; }
+    bool NeedsPaint() const { return !dirty_.IsEmpty(); }
+    TCursor Cursor() const { return cursor_; }
+    TWinControl* Focused() const { return focused_; }
+    bool SelectedAll() const { return selectedAll_; }
+    // Paints what is marked dirty, as the event loop would after a handler returns.
+    RgbCanvas& Paint();
+
+  private:
+    HeadlessBackend& backend_;
+    TForm& form_;
+    TPoint position_;
+    bool mapped_ = false;
+    TWindowState shownState_ = TWindowState::wsNormal;
+    int raiseCount_ = 0;
+    int moveCount_ = 0;
+    std::map<TWinControl*, int> syncCount_;
+    TRect dirty_;
+    RgbCanvas canvas_{1, 1};
+    TCursor cursor_ = TCursor::crDefault;
+    TWinControl* focused_ = nullptr;
+    bool selectedAll_ = false;
+};
