@@ -21,6 +21,8 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     try {
         raw->LoadDefinition();
         raw->ScaleToDensity(backend_.ScreenDpi());
+        for (TControl* control : raw->AllControls())
+            control->AdjustSize(backend_);
         raw->CreateHandle();
     } catch (...) {
         forms_.pop_back();

@@ -6,6 +6,7 @@
 #include <string>
 
 class Canvas;
+class TextMetrics;
 class TForm;
 class TWinControl;
 
@@ -58,6 +59,8 @@ class TControl : public TObject {
     TPoint FormToLocal(TPoint formPoint) const;
 
     virtual void Paint(Canvas& canvas, const TRect& where);
+    // Controls that size themselves to their content do it here, once fonts can be measured.
+    virtual void AdjustSize(TextMetrics&) {}
     void Invalidate();
 
   private:

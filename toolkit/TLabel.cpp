@@ -20,3 +20,10 @@ void TLabel::Paint(Canvas& canvas, const TRect& where) {
     const TFont& font = EffectiveFont();
     canvas.DrawText(where.Left, where.Top, caption_, font, ResolveColor(font.Color));
 }
+
+void TLabel::AdjustSize(TextMetrics& metrics) {
+    if (!AutoSize)
+        return;
+    const TFont& font = EffectiveFont();
+    SetBounds(Left(), Top(), metrics.TextWidth(font, caption_), metrics.LineHeight(font));
+}

@@ -15,6 +15,8 @@ class TLabel : public TControl {
     void SetCaption(const std::string& caption);
 
     void Paint(Canvas& canvas, const TRect& where) override;
+    // With AutoSize the label takes the size of its text, growing right and down.
+    void AdjustSize(TextMetrics& metrics) override;
 
   private:
     std::string caption_;

@@ -69,6 +69,10 @@ int HeadlessBackend::LineHeight(const TFont& font) {
     return metrics_.LineHeight(font);
 }
 
+TPoint HeadlessWindow::FrameExtra() {
+    return form_.BorderStyle == TBorderStyle::bsNone ? TPoint{0, 0} : backend_.Frame;
+}
+
 void HeadlessWindow::Show(TWindowState state) {
     mapped_ = true;
     shownState_ = state;

@@ -66,7 +66,7 @@ class HeadlessWindow : public NativeWindow {
   public:
     HeadlessWindow(HeadlessBackend& backend, TForm& form) : backend_(backend), form_(form) {}
 
-    TPoint FrameExtra() override { return backend_.Frame; }
+    TPoint FrameExtra() override;
     void MoveTo(int left, int top) override { position_ = {left, top}; }
     TPoint Position() override { return position_; }
     void Show(TWindowState state) override;

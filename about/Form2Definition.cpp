@@ -1,0 +1,95 @@
+#include "about/ProductTexts.h"
+#include "about/TForm2.h"
+#include "resources/ProgramIcon.h"
+#include "toolkit/FormDefinition.h"
+
+namespace {
+constexpr TColor kStripColour = 0x00996633; // #336699, the title strip
+using enum TBevelCut;
+} // namespace
+
+void TForm2::LoadDefinition() {
+    Caption = "About";
+    BorderStyle = TBorderStyle::bsNone;
+    Color = clBtnFace;
+    Font = {"Tahoma", -9, false, clWindowText};
+    DesignLineHeight = 11;
+    SetClientSize(186, 178);
+
+    FormDefinition<TForm2> d(*this);
+    d.Add(&TForm2::Shape1, "Shape1").Bounds(0, 0, 186, 178);
+    d.Add(&TForm2::main, "main").Bounds(0, 0, 185, 177);
+    const TFont tahoma{"Tahoma", -9, false, clWindowText};
+    const struct {
+        TLabel* TForm2::*field;
+        const char* name;
+        int top, width;
+        const char* caption;
+    } labels[] = {
+        {&TForm2::Label5, "Label5", 58, 66, "Program Name:"},
+        {&TForm2::Label1, "Label1", 82, 58, "Release Date:"},
+        {&TForm2::Label2, "Label2", 106, 45, "Coded By:"},
+        {&TForm2::Label3, "Label3", 130, 32, "Website"},
+    };
+    for (const auto& label : labels)
+        d.Add(label.field, label.name, &TForm2::main)
+            .Bounds(8, label.top, label.width, 11)
+            .Caption(label.caption)
+            .Font(tahoma.Name, tahoma.Height, tahoma.Bold, tahoma.Color);
+    d.Add(&TForm2::Panel4, "Panel4", &TForm2::main)
+        .Bounds(4, 3, 178, 41)
+        .Bevels(bvLowered, bvLowered)
+        .Color(kStripColour);
+    auto image1 = d.Add(&TForm2::Image1, "Image1", &TForm2::Panel4)
+                      .Bounds(7, 4, 32, 32)
+                      .OnMouseMove(&TForm2::Image1MouseMove);
+    image1->Center = true;
+    image1->SetPicture(&ProgramIcon(), true);
+    d.Add(&TForm2::Label6, "Label6", &TForm2::Panel4)
+        .Bounds(48, 22, 123, 11)
+        .Caption(ProductTexts::AboutCopyright)
+        .Font("Tahoma", -9, false, clWhite);
+    d.Add(&TForm2::Label7, "Label7", &TForm2::Panel4)
+        .Bounds(89, 4, 32, 16)
+        .Caption("About")
+        .Font("Arial Narrow", -13, true, clBlack);
+    auto label8 = d.Add(&TForm2::Label8, "Label8", &TForm2::Panel4)
+                      .Bounds(166, 2, 6, 11)
+                      .Caption("x")
+                      .Color(kStripColour)
+                      .Font("Verdana", -11, false, clAqua)
+                      .OnClick(&TForm2::Label8Click);
+    label8->AutoSize = false;
+    d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
+        .Bounds(52, 151, 81, 20)
+        .Bevels(bvSpace, bvLowered)
+        .Color(clBtnText);
+    // No bevels stored: the panel defaults, which paint like the released look.
+    d.Add(&TForm2::exit, "exit", &TForm2::Panel1)
+        .Bounds(3, 3, 75, 14)
+        .Caption("Okay")
+        .OnClick(&TForm2::exitClick)
+        .OnMouseDown(&TForm2::exitMouseDown)
+        .OnMouseUp(&TForm2::exitMouseUp);
+    const struct {
+        TPanel* TForm2::*field;
+        const char* name;
+        int top;
+        const char* caption;
+    } values[] = {
+        {&TForm2::Panel2, "Panel2", 56, "Tincturo"},
+        {&TForm2::Panel3, "Panel3", 80, ProductTexts::ReleaseDate},
+        {&TForm2::Panel6, "Panel6", 104, ProductTexts::Author},
+    };
+    for (const auto& value : values)
+        d.Add(value.field, value.name, &TForm2::main)
+            .Bounds(80, value.top, 97, 15)
+            .Caption(value.caption)
+            .Bevels(bvNone, bvLowered);
+    d.Add(&TForm2::Panel7, "Panel7", &TForm2::main)
+        .Bounds(80, 128, 97, 15)
+        .Caption(ProductTexts::WebAddress)
+        .Bevels(bvNone, bvLowered)
+        .Cursor(TCursor::crHandPoint)
+        .OnClick(&TForm2::Panel7Click);
+}

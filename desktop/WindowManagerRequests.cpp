@@ -1,0 +1,51 @@
+#include "desktop/WindowManagerRequests.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+void RequestMaximized(XDisplay* display, XWindowId window, bool maximized) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // a normal application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs) {
+    XSetWindowAttributes attributes{};
+    const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+    const FrameExtents extents = WindowFrameExtents(display, probe, timeoutMs);
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return extents;
+}
+
+void LimitToMoveAndClose(XDisplay* display, XWindowId window, bool allowMaximize) {
+    constexpr long kFunctionsAndDecorations = 1 | 2;
+    constexpr long kFunctionResize = 2;
+    constexpr long kFunctionMove = 4;
+    constexpr long kFunctionMaximize = 16;
+    constexpr long kFunctionClose = 32;
+    constexpr long kDecorBorder = 2;
+    constexpr long kDecorTitle = 8;
+    constexpr long kDecorMenu = 16;
+    constexpr long kDecorMaximize = 64;
+    long hints[5] = {
+        kFunctionsAndDecorations,
+        kFunctionMove | kFunctionClose | (allowMaximize ? kFunctionMaximize | kFunctionResize : 0),
+        kDecorBorder | kDecorTitle | kDecorMenu | (allowMaximize ? kDecorMaximize : 0), 0, 0};
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+    XFlush(display);
+}

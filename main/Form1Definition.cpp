@@ -1,0 +1,180 @@
+#include "about/ProductTexts.h"
+#include "main/TForm1.h"
+#include "resources/ProgramIcon.h"
+#include "resources/SpectrumStrip.h"
+#include "toolkit/FormDefinition.h"
+
+namespace {
+constexpr TColor kStripColour = 0x00996633; // #336699, the title strip
+using enum TBevelCut;
+} // namespace
+
+void TForm1::LoadDefinition() {
+    Caption = "Tincturo 2.0";
+    BorderStyle = TBorderStyle::bsSingle;
+    Color = clBtnFace;
+    Font = {"Arial", -11, false, clWindowText};
+    DesignLineHeight = 14;
+    SetClientSize(299, 161);
+
+    FormDefinition<TForm1> d(*this);
+    d.AddTimer(&TForm1::Timer1, 100, &TForm1::Timer1Timer);
+
+    d.Add(&TForm1::Shape1, "Shape1").Bounds(456, 48, 186, 178);
+    d.Add(&TForm1::main, "main")
+        .Bounds(456, 48, 185, 177)
+        .TabOrder(0)
+        .OnMouseMove(&TForm1::mainMouseMove);
+    d.Add(&TForm1::Panel4, "Panel4", &TForm1::main)
+        .Bounds(4, 3, 178, 41)
+        .TabOrder(0)
+        .Bevels(bvLowered, bvLowered)
+        .Color(kStripColour)
+        .OnMouseMove(&TForm1::mainMouseMove);
+    auto image1 = d.Add(&TForm1::Image1, "Image1", &TForm1::Panel4)
+                      .Bounds(7, 4, 32, 32)
+                      .OnMouseMove(&TForm1::Image1MouseMove);
+    image1->Center = true;
+    image1->SetPicture(&ProgramIcon(), true);
+    d.Add(&TForm1::Label6, "Label6", &TForm1::Panel4)
+        .Bounds(48, 22, 125, 11)
+        .Caption(ProductTexts::MainCopyright)
+        .Font("Tahoma", -9, false, clWhite)
+        .OnMouseMove(&TForm1::Label6MouseMove);
+    d.Add(&TForm1::Label7, "Label7", &TForm1::Panel4)
+        .Bounds(72, 4, 81, 16)
+        .Caption("Tincturo")
+        .Font("Arial Narrow", -13, true, clBlack)
+        .OnMouseMove(&TForm1::Label6MouseMove);
+    auto label8 = d.Add(&TForm1::Label8, "Label8", &TForm1::Panel4)
+                      .Bounds(166, 2, 6, 11)
+                      .Caption("x")
+                      .Color(kStripColour)
+                      .Font("Verdana", -11, false, clAqua)
+                      .OnClick(&TForm1::Label8Click)
+                      .OnMouseMove(&TForm1::exitMouseMove);
+    label8->AutoSize = false;
+    d.Add(&TForm1::Panel5, "Panel5", &TForm1::main)
+        .Bounds(8, 127, 81, 20)
+        .TabOrder(1)
+        .Caption("Panel1")
+        .Bevels(bvSpace, bvLowered)
+        .Color(clBtnText);
+    d.Add(&TForm1::about, "about", &TForm1::Panel5)
+        .Bounds(3, 3, 75, 14)
+        .TabOrder(0)
+        .Caption("About")
+        .Bevels(bvNone, bvRaised)
+        .OnClick(&TForm1::aboutClick)
+        .OnMouseDown(&TForm1::aboutMouseDown)
+        .OnMouseMove(&TForm1::aboutMouseMove)
+        .OnMouseUp(&TForm1::aboutMouseUp);
+    d.Add(&TForm1::status, "status", &TForm1::main)
+        .Bounds(32, 153, 145, 15)
+        .TabOrder(2)
+        .Caption("Welcome to Tincturo")
+        .Bevels(bvNone, bvLowered)
+        .Font("Tahoma", -9, false, clWindowText);
+    d.Add(&TForm1::Panel1, "Panel1", &TForm1::main)
+        .Bounds(96, 127, 81, 20)
+        .TabOrder(3)
+        .Caption("Panel1")
+        .Bevels(bvSpace, bvLowered)
+        .Color(clBtnText);
+    // No bevels stored: the panel defaults, which paint like the released look.
+    d.Add(&TForm1::exit, "exit", &TForm1::Panel1)
+        .Bounds(3, 3, 75, 14)
+        .TabOrder(0)
+        .Caption("Exit")
+        .OnClick(&TForm1::exitClick)
+        .OnMouseDown(&TForm1::exitMouseDown)
+        .OnMouseMove(&TForm1::exitMouseMove)
+        .OnMouseUp(&TForm1::exitMouseUp);
+
+    d.Add(&TForm1::GroupBox1, "GroupBox1").Bounds(8, 8, 89, 97).TabOrder(1).Caption("Optimizer");
+    d.Add(&TForm1::colorbox2, "colorbox2", &TForm1::GroupBox1).Bounds(8, 16, 65, 33);
+    const struct {
+        TScrollBar* TForm1::*field;
+        const char* name;
+        int top;
+        int tabOrder;
+        void (TForm1::*onChange)(TObject*);
+    } sliders[] = {
+        {&TForm1::redscroll, "redscroll", 56, 0, &TForm1::redscrollChange},
+        {&TForm1::greenscroll, "greenscroll", 69, 1, &TForm1::greenscrollChange},
+        {&TForm1::bluescroll, "bluescroll", 80, 2, &TForm1::bluescrollChange},
+    };
+    for (const auto& slider : sliders) {
+        auto bar = d.Add(slider.field, slider.name, &TForm1::GroupBox1)
+                       .Bounds(8, slider.top, 65, 9)
+                       .TabOrder(slider.tabOrder)
+                       .OnChange(slider.onChange);
+        bar->Max = 255;
+        bar->PageSize = 0;
+    }
+
+    d.Add(&TForm1::GroupBox2, "GroupBox2")
+        .Bounds(104, 8, 185, 97)
+        .TabOrder(2)
+        .Caption("Characteristics");
+    const TFont arial{"Arial", -11, false, clWindowText};
+    const struct {
+        TLabel* TForm1::*field;
+        const char* name;
+        int left, top, width;
+        const char* caption;
+    } labels[] = {
+        {&TForm1::Label4, "Label4", 8, 18, 58, "HTML Color:"},
+        {&TForm1::Label5, "Label5", 8, 42, 60, "Delphi Color:"},
+        {&TForm1::Label9, "Label9", 8, 68, 53, "RGB Color:"},
+    };
+    for (const auto& label : labels)
+        d.Add(label.field, label.name, &TForm1::GroupBox2)
+            .Bounds(label.left, label.top, label.width, 14)
+            .Caption(label.caption)
+            .Font(arial.Name, arial.Height, arial.Bold, arial.Color)
+            .OnMouseMove(&TForm1::mainMouseMove);
+    const struct {
+        TEdit* TForm1::*field;
+        const char* name;
+        int left, top, width, tabOrder;
+        const char* text;
+        void (TForm1::*onMouseMove)(TObject*, TShiftState, int, int);
+    } edits[] = {
+        {&TForm1::html, "html", 72, 16, 105, 0, "#000000", &TForm1::htmlMouseMove},
+        {&TForm1::delphi, "delphi", 72, 40, 105, 1, "clBlack", &TForm1::delphiMouseMove},
+        {&TForm1::r, "r", 72, 66, 33, 2, "0", &TForm1::rMouseMove},
+        {&TForm1::g, "g", 108, 66, 33, 3, "0", &TForm1::gMouseMove},
+        {&TForm1::b, "b", 144, 66, 33, 4, "0", &TForm1::bMouseMove},
+    };
+    for (const auto& edit : edits)
+        d.Add(edit.field, edit.name, &TForm1::GroupBox2)
+            .Bounds(edit.left, edit.top, edit.width, 16)
+            .TabOrder(edit.tabOrder)
+            .Caption(edit.text)
+            .Font(arial.Name, arial.Height, arial.Bold, arial.Color)
+            .OnMouseMove(edit.onMouseMove);
+
+    d.Add(&TForm1::GroupBox3, "GroupBox3")
+        .Bounds(8, 112, 281, 41)
+        .TabOrder(3)
+        .Caption("Color Selector");
+    auto image2 = d.Add(&TForm1::Image2, "Image2", &TForm1::GroupBox3)
+                      .Bounds(8, 15, 233, 18)
+                      .OnClick(&TForm1::Image2Click)
+                      .OnMouseMove(&TForm1::Image2MouseMove);
+    image2->Stretch = true;
+    image2->SetPicture(&SpectrumStrip(), false);
+    auto swatch = d.Add(&TForm1::colorbox, "colorbox", &TForm1::GroupBox3)
+                      .Bounds(248, 15, 22, 10)
+                      .Cursor(TCursor::crUpArrow)
+                      .Hint("Drag your mouse over a color to get the color codes")
+                      .OnMouseDown(&TForm1::ColorBoxMouseDown)
+                      .OnMouseMove(&TForm1::ColorBoxMouseMove)
+                      .OnMouseUp(&TForm1::ColorBoxMouseUp);
+    swatch->SetBrushColor(clBlack);
+    auto drag = d.Add(&TForm1::Label1, "Label1", &TForm1::GroupBox3)
+                    .Bounds(248, 24, 22, 14)
+                    .Caption("drag");
+    drag->Transparent = true;
+}

@@ -1,0 +1,150 @@
+#include "toolkit/fltk/FltkBackend.h"
+
+#include "desktop/WindowManagerRequests.h"
+#include "desktop/XErrorHandlers.h"
+#include "toolkit/fltk/FltkCanvas.h"
+#include "toolkit/fltk/FltkFonts.h"
+#include "toolkit/fltk/FormWindow.h"
+#include "toolkit/fltk/HintWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <cstdlib>
+
+namespace {
+// How long start-up may wait for the window manager to tell its frame size.
+constexpr int kFrameProbeMs = 300;
+} // namespace
+
+bool FltkBackend::Open() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return false;
+    fl_display = XOpenDisplay(nullptr);
+    if (fl_display == nullptr)
+        return false;
+    fl_open_display(fl_display);
+    InstallXErrorHandlers();
+    RegisterFontDirectories();
+    Fl::visual(FL_RGB);
+    Fl::visible_focus(1);
+    return true;
+}
+
+XDisplay* FltkBackend::Display() const {
+    return fl_display;
+}
+
+FltkBackend::FltkBackend() = default;
+
+FltkBackend::~FltkBackend() {
+    for (auto& [id, timer] : timers_)
+        Fl::remove_timeout(TimerFired, timer.get());
+}
+
+void FltkBackend::SetProgramIcon(const Picture& picture) {
+    iconBytes_.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        iconBytes_[i * 4 + 0] = static_cast<unsigned char>(p >> 16);
+        iconBytes_[i * 4 + 1] = static_cast<unsigned char>(p >> 8);
+        iconBytes_[i * 4 + 2] = static_cast<unsigned char>(p);
+        iconBytes_[i * 4 + 3] = static_cast<unsigned char>(p >> 24);
+    }
+    icon_ = std::make_unique<Fl_RGB_Image>(iconBytes_.data(), picture.width, picture.height, 4);
+}
+
+FrameExtents FltkBackend::DecoratedFrame() {
+    if (!frame_)
+        frame_ = ProbeDecoratedFrame(fl_display, kFrameProbeMs);
+    return *frame_;
+}
+
+std::unique_ptr<NativeWindow> FltkBackend::CreateNativeWindow(TForm& form) {
+    return std::make_unique<FormWindow>(*this, form);
+}
+
+TRect FltkBackend::PrimaryScreen() {
+    const ScreenRect r = ScreenBounds(fl_display);
+    return {r.left, r.top, r.width, r.height};
+}
+
+TRect FltkBackend::WorkArea() {
+    const ScreenRect r = ::WorkArea(fl_display);
+    return {r.left, r.top, r.width, r.height};
+}
+
+double FltkBackend::ScreenDpi() {
+    return ::ScreenDpi(fl_display);
+}
+
+TPoint FltkBackend::PointerPosition() {
+    int x = 0;
+    int y = 0;
+    Fl::get_mouse(x, y);
+    return {x, y};
+}
+
+void FltkBackend::TimerFired(void* data) {
+    auto* timer = static_cast<Timer*>(data);
+    Fl::repeat_timeout(timer->seconds, TimerFired, data);
+    // Copied: the tick may stop this very timer.
+    const std::function<void()> tick = timer->tick;
+    tick();
+}
+
+std::optional<int> FltkBackend::StartTimer(int intervalMs, std::function<void()> tick) {
+    const int id = nextTimerId_++;
+    auto timer = std::make_unique<Timer>(Timer{intervalMs / 1000.0, std::move(tick), this, id});
+    Fl::add_timeout(timer->seconds, TimerFired, timer.get());
+    timers_[id] = std::move(timer);
+    return id;
+}
+
+void FltkBackend::StopTimer(int id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end())
+        return;
+    Fl::remove_timeout(TimerFired, it->second.get());
+    timers_.erase(it);
+}
+
+void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+    fl_message_title(caption.c_str());
+    fl_close = "OK";
+    Fl_Widget* icon = fl_message_icon();
+    icon->label("X");
+    icon->labelcolor(FL_WHITE);
+    icon->color(FL_RED);
+    fl_alert("%s", text.c_str());
+}
+
+void FltkBackend::ShowHint(const std::string& text, TPoint at, TColor background) {
+    if (!hint_)
+        hint_ = std::make_unique<HintWindow>();
+    hint_->ShowAt(text, at.X, at.Y, ResolveColor(background));
+}
+
+void FltkBackend::HideHint() {
+    if (hint_)
+        hint_->hide();
+}
+
+void FltkBackend::RunMessageLoop(const std::function<bool()>& terminated) {
+    while (!terminated())
+        Fl::wait(1e20);
+}
+
+int FltkBackend::TextWidth(const TFont& font, const std::string& text) {
+    SelectFont(font);
+    return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+}
+
+int FltkBackend::LineHeight(const TFont& font) {
+    SelectFont(font);
+    return fl_height();
+}

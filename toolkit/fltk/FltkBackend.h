@@ -1,0 +1,59 @@
+#pragma once
+
+#include "desktop/ScreenGeometry.h"
+#include "desktop/XDisplay.h"
+#include "resources/Picture.h"
+#include "toolkit/Backend.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class Fl_RGB_Image;
+class HintWindow;
+
+// The real backend: FLTK windows on the X display, FLTK timers and event loop, and the desktop
+// layer for everything FLTK does not offer.
+class FltkBackend : public Backend {
+  public:
+    // Opens the display; false when there is none.
+    bool Open();
+    FltkBackend();
+    ~FltkBackend() override;
+
+    XDisplay* Display() const;
+    void SetProgramIcon(const Picture& icon);
+    const Fl_RGB_Image* ProgramIcon() const { return icon_.get(); }
+    // The window manager's frame around a decorated window, learnt once.
+    FrameExtents DecoratedFrame();
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) override;
+    TRect PrimaryScreen() override;
+    TRect WorkArea() override;
+    double ScreenDpi() override;
+    TPoint PointerPosition() override;
+    std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
+    void StopTimer(int id) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void ShowHint(const std::string& text, TPoint at, TColor background) override;
+    void HideHint() override;
+    void RunMessageLoop(const std::function<bool()>& terminated) override;
+    int TextWidth(const TFont& font, const std::string& text) override;
+    int LineHeight(const TFont& font) override;
+
+  private:
+    struct Timer {
+        double seconds;
+        std::function<void()> tick;
+        FltkBackend* owner;
+        int id;
+    };
+    static void TimerFired(void* data);
+
+    std::unique_ptr<Fl_RGB_Image> icon_;
+    std::vector<unsigned char> iconBytes_;
+    std::optional<FrameExtents> frame_;
+    std::map<int, std::unique_ptr<Timer>> timers_;
+    int nextTimerId_ = 1;
+    std::unique_ptr<HintWindow> hint_;
+};

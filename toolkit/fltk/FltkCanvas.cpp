@@ -1,0 +1,68 @@
+#include "toolkit/fltk/FltkCanvas.h"
+
+#include "toolkit/fltk/FltkFonts.h"
+
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+
+#include <vector>
+
+FltkCanvas::~FltkCanvas() {
+    if (clipPushed_)
+        fl_pop_clip();
+}
+
+void FltkCanvas::SetClip(const TRect& clip) {
+    if (clipPushed_)
+        fl_pop_clip();
+    fl_push_clip(clip.Left, clip.Top, clip.Width, clip.Height);
+    clipPushed_ = true;
+}
+
+void FltkCanvas::FillRect(const TRect& r, Rgb color) {
+    if (r.IsEmpty())
+        return;
+    fl_rectf(r.Left, r.Top, r.Width, r.Height, static_cast<uchar>(color >> 16),
+             static_cast<uchar>(color >> 8), static_cast<uchar>(color));
+}
+
+void FltkCanvas::DrawPixels(int left, int top, int width, int height, const std::uint32_t* argb) {
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    bool opaque = true;
+    for (std::size_t i = 0; i < count && opaque; ++i)
+        opaque = (argb[i] >> 24) == 0xFF;
+    const int depth = opaque ? 3 : 4;
+    std::vector<uchar> bytes(count * depth);
+    for (std::size_t i = 0; i < count; ++i) {
+        uchar* p = &bytes[i * depth];
+        p[0] = static_cast<uchar>(argb[i] >> 16);
+        p[1] = static_cast<uchar>(argb[i] >> 8);
+        p[2] = static_cast<uchar>(argb[i]);
+        if (!opaque)
+            p[3] = static_cast<uchar>(argb[i] >> 24);
+    }
+    if (opaque) {
+        fl_draw_image(bytes.data(), left, top, width, height, 3);
+        return;
+    }
+    Fl_RGB_Image image(bytes.data(), width, height, 4);
+    image.draw(left, top);
+}
+
+void FltkCanvas::DrawText(int left, int top, const std::string& text, const TFont& font,
+                          Rgb color) {
+    SelectFont(font);
+    fl_color(static_cast<uchar>(color >> 16), static_cast<uchar>(color >> 8),
+             static_cast<uchar>(color));
+    fl_draw(text.c_str(), static_cast<int>(text.size()), left, top + fl_height() - fl_descent());
+}
+
+int FltkCanvas::TextWidth(const TFont& font, const std::string& text) {
+    SelectFont(font);
+    return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+}
+
+int FltkCanvas::LineHeight(const TFont& font) {
+    SelectFont(font);
+    return fl_height();
+}

@@ -1,0 +1,33 @@
+#include "toolkit/fltk/FltkFonts.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+void RegisterFontDirectories() {
+    // Debian's fonts-wine ships a Tahoma look-alike that fontconfig does not index by default.
+    FcConfigAppFontAddDir(FcConfigGetCurrent(),
+                          reinterpret_cast<const FcChar8*>("/usr/share/wine/fonts"));
+}
+
+int SelectFont(const TFont& font) {
+    static std::map<std::pair<std::string, bool>, int> ids;
+    static int nextId = FL_FREE_FONT;
+    const auto key = std::make_pair(font.Name, font.Bold);
+    auto it = ids.find(key);
+    if (it == ids.end()) {
+        // FLTK reads a leading B, I or P as a style; a leading space means regular.
+        static std::map<int, std::string> names;
+        names[nextId] = (font.Bold ? "B" : " ") + font.Name;
+        Fl::set_font(static_cast<Fl_Font>(nextId), names[nextId].c_str());
+        it = ids.emplace(key, nextId++).first;
+    }
+    fl_font(static_cast<Fl_Font>(it->second), static_cast<Fl_Fontsize>(std::abs(font.Height)));
+    return it->second;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/Types.h"
+
+// Makes the desktop's font substitutes reachable (the Tahoma look-alike lives outside
+// fontconfig's paths) and selects a toolkit font for FLTK drawing.
+void RegisterFontDirectories();
+// Selects the font for fl_draw/fl_width and returns FLTK's font id.
+int SelectFont(const TFont& font);

@@ -1,0 +1,230 @@
+#include "toolkit/fltk/FormWindow.h"
+
+#include "desktop/ScreenGeometry.h"
+#include "desktop/WindowManagerRequests.h"
+#include "desktop/WindowMove.h"
+#include "toolkit/TApplication.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TScrollBar.h"
+#include "toolkit/fltk/EventTranslation.h"
+#include "toolkit/fltk/FltkBackend.h"
+#include "toolkit/fltk/FltkCanvas.h"
+#include "toolkit/fltk/NativeEdit.h"
+#include "toolkit/fltk/NativeScrollBar.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+FormWindow::FormWindow(FltkBackend& backend, TForm& form)
+    : Fl_Double_Window(form.ClientWidth(), form.ClientHeight()), backend_(backend),
+      form_(form), designSize_{form.ClientWidth(), form.ClientHeight()} {
+    label(form.Caption.c_str(), Application->Title.c_str());
+    xclass("tincturo");
+    callback(CloseRequested, this);
+    box(FL_NO_BOX);
+    if (form.BorderStyle == TBorderStyle::bsNone)
+        border(0);
+    // Natives in tab order, though the form itself decides where Tab goes.
+    begin();
+    for (TControl* control : form.AllControls()) {
+        if (auto* edit = dynamic_cast<TEdit*>(control))
+            natives_[edit] = new NativeEdit(form, *edit);
+        else if (auto* bar = dynamic_cast<TScrollBar*>(control))
+            natives_[bar] = new NativeScrollBar(form, *bar);
+    }
+    end();
+    // Controls keep their place relative to the top-left corner whatever the window's size.
+    resizable(nullptr);
+    ApplySizeLimits(true);
+    if (const Fl_RGB_Image* icon = backend.ProgramIcon())
+        this->icon(icon);
+}
+
+void FormWindow::ApplySizeLimits(bool fixed) {
+    // A window whose minimum equals its maximum cannot be maximised, so the limits are lifted
+    // while maximised.
+    size_range(designSize_.X, designSize_.Y, fixed ? designSize_.X : 0, fixed ? designSize_.Y : 0);
+    // FLTK rewrites the window-manager hints with the size limits; ours go on top.
+    if (border() && shown())
+        LimitToMoveAndClose(fl_display, fl_xid(this), !fixed);
+}
+
+TPoint FormWindow::FrameExtra() {
+    if (!border())
+        return {0, 0};
+    const FrameExtents frame = backend_.DecoratedFrame();
+    return {frame.left + frame.right, frame.top + frame.bottom};
+}
+
+void FormWindow::MoveTo(int left, int top) {
+    if (!border()) {
+        position(left, top);
+        return;
+    }
+    const FrameExtents frame = backend_.DecoratedFrame();
+    position(left + frame.left, top + frame.top);
+}
+
+TPoint FormWindow::Position() {
+    if (!border())
+        return {x(), y()};
+    const FrameExtents frame = backend_.DecoratedFrame();
+    return {x() - frame.left, y() - frame.top};
+}
+
+void FormWindow::Show(TWindowState state) {
+    maximizedRequested_ = state == TWindowState::wsMaximized;
+    if (maximizedRequested_)
+        ApplySizeLimits(false);
+    if (state == TWindowState::wsMinimized)
+        iconize();
+    else
+        show();
+    ApplySizeLimits(!maximizedRequested_);
+    if (maximizedRequested_) {
+        // The window manager takes state requests only for windows it already manages.
+        wait_for_expose();
+        RequestMaximized(fl_display, fl_xid(this), true);
+    }
+    if (state != TWindowState::wsMinimized)
+        form_.Activated();
+}
+
+void FormWindow::BringToFront() {
+    show();
+}
+
+void FormWindow::Hide() {
+    hide();
+}
+
+void FormWindow::Invalidate(const TRect& r) {
+    damage(FL_DAMAGE_USER1, r.Left, r.Top, r.Width, r.Height);
+}
+
+void FormWindow::SyncNativeControl(TWinControl& control) {
+    auto it = natives_.find(&control);
+    if (it == natives_.end())
+        return;
+    if (auto* edit = dynamic_cast<NativeEdit*>(it->second))
+        edit->SyncFromControl();
+    else if (auto* bar = dynamic_cast<NativeScrollBar*>(it->second))
+        bar->SyncFromControl();
+}
+
+void FormWindow::FocusNativeControl(TWinControl& control, bool selectAll) {
+    auto it = natives_.find(&control);
+    if (it == natives_.end())
+        return;
+    it->second->take_focus();
+    if (auto* edit = dynamic_cast<NativeEdit*>(it->second); edit && selectAll)
+        edit->position(edit->size(), 0);
+}
+
+void FormWindow::StartInteractiveMove() {
+    Fl::pushed(nullptr);
+    if (shown() &&
+        StartWindowManagerMove(fl_display, fl_xid(this), Fl::event_x_root(), Fl::event_y_root()))
+        return;
+    // No window manager move: follow the pointer ourselves until the left button goes up.
+    selfMoving_ = true;
+    selfMoveOffset_ = {Fl::event_x_root() - x(), Fl::event_y_root() - y()};
+    Fl::pushed(this);
+}
+
+bool FormWindow::HandleSelfMove(int event) {
+    if (!selfMoving_)
+        return false;
+    if (event == FL_DRAG) {
+        position(Fl::event_x_root() - selfMoveOffset_.X, Fl::event_y_root() - selfMoveOffset_.Y);
+        return true;
+    }
+    if (event == FL_RELEASE && Fl::event_button() == FL_LEFT_MOUSE) {
+        selfMoving_ = false;
+        return true;
+    }
+    return event == FL_DRAG || event == FL_RELEASE;
+}
+
+void FormWindow::SetCursor(TCursor cursor) {
+    switch (cursor) {
+    case TCursor::crUpArrow:
+        this->cursor(FL_CURSOR_N);
+        break;
+    case TCursor::crHandPoint:
+        this->cursor(FL_CURSOR_HAND);
+        break;
+    case TCursor::crDefault:
+        this->cursor(FL_CURSOR_DEFAULT);
+        break;
+    }
+}
+
+void FormWindow::draw() {
+    {
+        FltkCanvas canvas;
+        form_.Paint(canvas, {0, 0, w(), h()});
+    }
+    draw_children();
+}
+
+void FormWindow::resize(int x, int y, int w, int h) {
+    Fl_Double_Window::resize(x, y, w, h);
+    form_.ClientResized(w, h);
+    if (w > designSize_.X || h > designSize_.Y)
+        grown_ = true;
+    // Back at the designed size after maximising: the frame is fixed again.
+    if (grown_ && w == designSize_.X && h == designSize_.Y) {
+        grown_ = false;
+        maximizedRequested_ = false;
+        ApplySizeLimits(true);
+    }
+}
+
+int FormWindow::handle(int event) {
+    if (HandleSelfMove(event))
+        return 1;
+    const TPoint at = CurrentWindowPoint();
+    switch (event) {
+    case FL_PUSH: {
+        TControl* target = form_.EventTarget(at);
+        form_.MousePress(CurrentButton(),
+                         CurrentShiftState() |
+                             (Fl::event_clicks() % 2 != 0 ? TShiftState{ssDouble} : TShiftState{0}),
+                         at);
+        if (target->IsNative() && !selfMoving_)
+            Fl_Double_Window::handle(event);
+        return 1;
+    }
+    case FL_DRAG:
+    case FL_MOVE:
+        form_.MouseMove(CurrentShiftState(), at);
+        Fl_Double_Window::handle(event);
+        return 1;
+    case FL_RELEASE:
+        form_.MouseRelease(CurrentButton(), CurrentShiftState(), at);
+        return 1;
+    case FL_ENTER:
+        Fl_Double_Window::handle(event);
+        return 1;
+    case FL_LEAVE:
+        form_.MouseLeave();
+        return Fl_Double_Window::handle(event);
+    case FL_MOUSEWHEEL:
+        Fl_Double_Window::handle(event);
+        return 1;
+    case FL_KEYBOARD:
+        if (Fl::event_key() == FL_Tab) {
+            form_.FocusNext((Fl::event_state() & FL_SHIFT) != 0);
+            return 1;
+        }
+        return Fl_Double_Window::handle(event);
+    default:
+        return Fl_Double_Window::handle(event);
+    }
+}
+
+void FormWindow::CloseRequested(Fl_Widget*, void* self) {
+    static_cast<FormWindow*>(self)->form_.CloseRequested();
+}

@@ -1,0 +1,36 @@
+#include "toolkit/fltk/HintWindow.h"
+
+#include "toolkit/fltk/FltkFonts.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+namespace {
+const TFont kHintFont{"Tahoma", -11, false, clInfoText};
+}
+
+HintWindow::HintWindow() : Fl_Menu_Window(1, 1) {
+    set_override();
+    border(0);
+    end();
+}
+
+void HintWindow::ShowAt(const std::string& text, int screenX, int screenY, Rgb background) {
+    text_ = text;
+    background_ = background;
+    SelectFont(kHintFont);
+    const int width = static_cast<int>(fl_width(text_.c_str())) + 8;
+    const int height = fl_height() + 4;
+    resize(screenX, screenY, width, height);
+    show();
+    redraw();
+}
+
+void HintWindow::draw() {
+    fl_rectf(0, 0, w(), h(), static_cast<uchar>(background_ >> 16),
+             static_cast<uchar>(background_ >> 8), static_cast<uchar>(background_));
+    fl_color(FL_BLACK);
+    fl_rect(0, 0, w(), h());
+    SelectFont(kHintFont);
+    fl_draw(text_.c_str(), 4, 2 + fl_height() - fl_descent());
+}

@@ -1,0 +1,105 @@
+#include "toolkit/fltk/NativeEdit.h"
+
+#include "toolkit/TEdit.h"
+#include "toolkit/TForm.h"
+#include "toolkit/fltk/EventTranslation.h"
+#include "toolkit/fltk/FltkFonts.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include <cstdlib>
+
+NativeEdit::NativeEdit(TForm& form, TEdit& edit)
+    : Fl_Input(edit.BoundsInForm().Left, edit.BoundsInForm().Top, edit.Width(), edit.Height()),
+      form_(form), edit_(edit) {
+    const TFont& font = edit.EffectiveFont();
+    textfont(static_cast<Fl_Font>(SelectFont(font)));
+    textsize(std::abs(font.Height));
+    box(FL_DOWN_BOX);
+    when(FL_WHEN_CHANGED);
+    callback(Changed, this);
+    SyncFromControl();
+}
+
+void NativeEdit::SyncFromControl() {
+    if (edit_.Text() != value())
+        value(edit_.Text().c_str(), static_cast<int>(edit_.Text().size()));
+}
+
+void NativeEdit::Changed(Fl_Widget*, void* self) {
+    auto* native = static_cast<NativeEdit*>(self);
+    native->edit_.TextEditedByUser(std::string(native->value(), native->size()));
+}
+
+int NativeEdit::handle(int event) {
+    switch (event) {
+    case FL_PUSH:
+        if (Fl::event_button() == FL_RIGHT_MOUSE) {
+            ShowContextMenu();
+            return 1;
+        }
+        form_.FocusByMouse(edit_);
+        break;
+    case FL_DRAG:
+        form_.MouseMove(CurrentShiftState(), CurrentWindowPoint());
+        break;
+    case FL_RELEASE:
+        form_.MouseRelease(CurrentButton(), CurrentShiftState(), CurrentWindowPoint());
+        break;
+    case FL_FOCUS:
+        if (Fl::event() != FL_PUSH && edit_.AutoSelect) {
+            const int result = Fl_Input::handle(event);
+            position(size(), 0);
+            return result;
+        }
+        break;
+    default:
+        break;
+    }
+    return Fl_Input::handle(event);
+}
+
+void NativeEdit::ShowContextMenu() {
+    const bool hasSelection = position() != mark();
+    const bool editable = !readonly();
+    const Fl_Menu_Item items[] = {
+        {"Undo", 0, nullptr, nullptr, editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        {"Cut", 0, nullptr, nullptr, hasSelection && editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        {"Copy", 0, nullptr, nullptr, hasSelection ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        {"Paste", 0, nullptr, nullptr, editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        {"Delete", 0, nullptr, nullptr,
+         (hasSelection && editable ? 0 : FL_MENU_INACTIVE) | FL_MENU_DIVIDER, 0, 0, 0, 0},
+        {"Select All", 0, nullptr, nullptr, size() > 0 ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    };
+    take_focus();
+    const Fl_Menu_Item* chosen = items->popup(Fl::event_x(), Fl::event_y());
+    if (chosen == nullptr)
+        return;
+    const int index = static_cast<int>(chosen - items);
+    switch (index) {
+    case 0:
+        undo();
+        break;
+    case 1:
+        copy(1);
+        cut();
+        break;
+    case 2:
+        copy(1);
+        break;
+    case 3:
+        Fl::paste(*this, 1);
+        break;
+    case 4:
+        cut();
+        break;
+    case 5:
+        position(size(), 0);
+        break;
+    default:
+        break;
+    }
+    Changed(this, this);
+}

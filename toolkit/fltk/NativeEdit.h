@@ -1,0 +1,23 @@
+#pragma once
+
+#include <FL/Fl_Input.H>
+
+class TEdit;
+class TForm;
+
+// FLTK's input field as a TEdit: reports typing back to the control, passes drags and releases
+// it receives while pushed to the form's mouse rules, and offers the usual right-click menu.
+class NativeEdit : public Fl_Input {
+  public:
+    NativeEdit(TForm& form, TEdit& edit);
+
+    int handle(int event) override;
+    void SyncFromControl();
+
+  private:
+    static void Changed(Fl_Widget* widget, void* self);
+    void ShowContextMenu();
+
+    TForm& form_;
+    TEdit& edit_;
+};
