@@ -226,5 +226,8 @@ int FormWindow::handle(int event) {
 }
 
 void FormWindow::CloseRequested(Fl_Widget*, void* self) {
+    // FLTK also calls a window's callback for Escape; only the window manager's close counts.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
     static_cast<FormWindow*>(self)->form_.CloseRequested();
 }
