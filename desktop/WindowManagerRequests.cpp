@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void RequestMaximized(XDisplay* display, XWindowId window, bool maximized) {
     XEvent event{};
@@ -24,6 +25,18 @@ FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs) {
     XSetWindowAttributes attributes{};
     const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0,
                                        CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+    // The probe asks as one of our decorated windows: fixed in size and offering only moving and
+    // closing. A window manager leaves the resize handle off such a frame (openbox: 4 pixels
+    // less at the bottom), so a resizable probe would misplace the centred window.
+    XSizeHints* size = XAllocSizeHints();
+    if (size != nullptr) {
+        size->flags = PMinSize | PMaxSize;
+        size->min_width = size->max_width = 100;
+        size->min_height = size->max_height = 100;
+        XSetWMNormalHints(display, probe, size);
+        XFree(size);
+    }
+    LimitToMoveAndClose(display, probe, false);
     const FrameExtents extents = WindowFrameExtents(display, probe, timeoutMs);
     XDestroyWindow(display, probe);
     XFlush(display);
@@ -47,5 +60,20 @@ void LimitToMoveAndClose(XDisplay* display, XWindowId window, bool allowMaximize
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
+void ActivateWindow(XDisplay* display, XWindowId window, unsigned long userTime) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    // Source 2: the request comes from a direct user action (a click on "About").
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = static_cast<long>(userTime);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XRaiseWindow(display, window);
     XFlush(display);
 }

@@ -6,7 +6,8 @@
 // Asks the window manager to maximise or restore a mapped window (_NET_WM_STATE).
 void RequestMaximized(XDisplay* display, XWindowId window, bool maximized);
 
-// The frame the window manager gives a new decorated top-level window, learnt from a throwaway
+// The frame the window manager gives a new decorated top-level window of fixed size that offers
+// only moving and closing (as LimitToMoveAndClose without maximising), learnt from a throwaway
 // unmapped window (_NET_REQUEST_FRAME_EXTENTS), so a window can be centred by its outer size
 // before it is first mapped. Zeros without a window manager; waits at most timeoutMs.
 FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs);
@@ -15,3 +16,8 @@ FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs);
 // window manager, so the title bar shows a close button and no minimise or maximise button
 // (_MOTIF_WM_HINTS).
 void LimitToMoveAndClose(XDisplay* display, XWindowId window, bool allowMaximize);
+
+// Raises a mapped window to the top and gives it the focus, through the window manager
+// (_NET_ACTIVE_WINDOW) so that its focus-stealing rules do not leave the window underneath.
+// userTime is the X time of the user action that asked for it.
+void ActivateWindow(XDisplay* display, XWindowId window, unsigned long userTime);

@@ -82,17 +82,21 @@ void FormWindow::Show(TWindowState state) {
     else
         show();
     ApplySizeLimits(!maximizedRequested_);
-    if (maximizedRequested_) {
-        // The window manager takes state requests only for windows it already manages.
-        wait_for_expose();
+    if (state == TWindowState::wsMinimized)
+        return;
+    // The window manager takes state and activation requests only for windows it already
+    // manages; activating also keeps its focus-stealing rules from stacking a new window below.
+    wait_for_expose();
+    if (maximizedRequested_)
         RequestMaximized(fl_display, fl_xid(this), true);
-    }
-    if (state != TWindowState::wsMinimized)
-        form_.Activated();
+    ActivateWindow(fl_display, fl_xid(this), fl_event_time);
+    form_.Activated();
 }
 
 void FormWindow::BringToFront() {
     show();
+    if (shown())
+        ActivateWindow(fl_display, fl_xid(this), fl_event_time);
 }
 
 void FormWindow::Hide() {
