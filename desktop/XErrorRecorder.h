@@ -8,12 +8,15 @@
 // Counts the error and keeps its code; prints it unless it is the expected BadMatch of a
 // refused GetImage. Never ends the process.
 int RecordXError(Display* display, XErrorEvent* error);
+// The same without printing, for errors the caller expects (a window that may be gone).
+int RecordXErrorQuietly(Display* display, XErrorEvent* error);
 
-// While alive, X errors go to RecordXError; the handler installed before comes back after.
+// While alive, X errors go to `handler`; the handler installed before comes back after.
 // Costs no round trip.
 class ScopedXErrorRecording {
   public:
-    ScopedXErrorRecording() : previous_(XSetErrorHandler(RecordXError)) {}
+    explicit ScopedXErrorRecording(XErrorHandler handler = RecordXError)
+        : previous_(XSetErrorHandler(handler)) {}
     ~ScopedXErrorRecording() { XSetErrorHandler(previous_); }
     ScopedXErrorRecording(const ScopedXErrorRecording&) = delete;
     ScopedXErrorRecording& operator=(const ScopedXErrorRecording&) = delete;

@@ -6,6 +6,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev)
 RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth)
+# The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
+BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox)
+# Other colour pickers bench/run --with-peers compares against, each optional; a session bus
+# for them, as a desktop has.
+BENCH_PEER_PACKAGES=(gpick gcolor3 kcolorchooser)
+BENCH_PEER_SUPPORT_PACKAGES=(dbus-daemon)
 
 # install_missing PKG...: apt-get installs only what dpkg does not report as installed.
 install_missing() {

@@ -1,0 +1,130 @@
+#include "desktop/ScreenGeometry.h"
+
+#include "desktop/WindowManagerSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// No frame is wider than this; larger values are garbage in the property.
+constexpr unsigned long maxFrameSide = 4096;
+constexpr auto frameExtentsPollInterval = std::chrono::milliseconds(5);
+constexpr double defaultDpi = 96.0;
+constexpr double maxDpi = 1000.0;
+
+std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
+    const auto items =
+        ReadLongProperty(display, window, ExistingAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (items.size() < 4 || std::any_of(items.begin(), items.begin() + 4,
+                                        [](unsigned long side) { return side > maxFrameSide; })) {
+        return std::nullopt;
+    }
+    return FrameExtents{static_cast<int>(items[0]), static_cast<int>(items[1]),
+                        static_cast<int>(items[2]), static_cast<int>(items[3])};
+}
+
+void RequestFrameExtents(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+ScreenRect ScreenBounds(XDisplay* display) {
+    const int screen = DefaultScreen(display);
+    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+ScreenRect WorkArea(XDisplay* display) {
+    const ScreenRect bounds = ScreenBounds(display);
+    // One rectangle per desktop; the first one stands for all.
+    const auto items = ReadLongProperty(display, DefaultRootWindow(display),
+                                        ExistingAtom(display, "_NET_WORKAREA"), XA_CARDINAL);
+    if (items.size() < 4) {
+        return bounds;
+    }
+    const unsigned long left = items[0];
+    const unsigned long top = items[1];
+    const unsigned long width = items[2];
+    const unsigned long height = items[3];
+    const auto screenWidth = static_cast<unsigned long>(bounds.width);
+    const auto screenHeight = static_cast<unsigned long>(bounds.height);
+    const bool sane = width > 0 && height > 0 && left < screenWidth && top < screenHeight &&
+                      width <= screenWidth - left && height <= screenHeight - top;
+    if (!sane) {
+        return bounds;
+    }
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+            static_cast<int>(height)};
+}
+
+FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs) {
+    if (const auto extents = ReadFrameExtents(display, window)) {
+        return *extents;
+    }
+    // Without a window manager that answers the request nobody will set the property.
+    if (!WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) {
+        return {0, 0, 0, 0};
+    }
+    RequestFrameExtents(display, window);
+    // Polling the property rather than waiting for PropertyNotify leaves the event queue
+    // untouched for the toolkit; each read is a round trip, so it also sees the answer.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        if (const auto extents = ReadFrameExtents(display, window)) {
+            return *extents;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return {0, 0, 0, 0};
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            frameExtentsPollInterval, deadline - now));
+    }
+}
+
+double ScreenDpi(XDisplay* display) {
+    // The resources as they were when the display was opened, like every other X client sees them.
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) {
+        return defaultDpi;
+    }
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) {
+        return defaultDpi;
+    }
+    double dpi = defaultDpi;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+        // from_chars, not strtod: the number is written with a point whatever the locale.
+        const std::string_view text(value.addr);
+        double parsed = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        const std::string_view rest(end, text.data() + text.size() - end);
+        const bool wholeNumber = error == std::errc() && rest.find_first_not_of(" \t") == rest.npos;
+        if (wholeNumber && std::isfinite(parsed) && parsed > 0.0 && parsed <= maxDpi) {
+            dpi = parsed;
+        }
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}

@@ -1,0 +1,61 @@
+#include "desktop/ScreenPixel.h"
+
+#include "colour/ColorCodes.h"
+#include "desktop/PixelDecoding.h"
+#include "desktop/XErrorHandlers.h"
+#include "desktop/XErrorRecorder.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// Palette screens (PseudoColor, DirectColor): the pixel is an index, the colormap knows the colour.
+TColor LookUpColormap(Display* display, unsigned long pixel) {
+    XColor color{};
+    color.pixel = pixel;
+    const unsigned long errorsBefore = XErrorCount();
+    // XQueryColor waits for its reply, so an error is counted by the time it returns.
+    XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &color);
+    if (XErrorCount() != errorsBefore) {
+        return clUnreadablePixel;
+    }
+    return MixColor(color.red >> 8, color.green >> 8, color.blue >> 8);
+}
+
+} // namespace
+
+TColor ReadPixelUnderPointer(XDisplay* display) {
+    // A refused read raises BadMatch; whatever handler is installed, it must not end us.
+    const ScopedXErrorRecording recordErrors;
+    const Window root = DefaultRootWindow(display);
+    Window pointerRoot = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &windowX, &windowY,
+                       &buttons)) {
+        return clUnreadablePixel; // the pointer is on another screen
+    }
+    // A round trip of its own: on refusal it returns NULL, the error already handled.
+    XImage* image = XGetImage(display, root, rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return clUnreadablePixel;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const unsigned long redMask = image->red_mask;
+    const unsigned long greenMask = image->green_mask;
+    const unsigned long blueMask = image->blue_mask;
+    XDestroyImage(image);
+
+    const bool paletteScreen =
+        DefaultVisual(display, DefaultScreen(display))->c_class == DirectColor || redMask == 0 ||
+        greenMask == 0 || blueMask == 0;
+    if (paletteScreen) {
+        return LookUpColormap(display, pixel);
+    }
+    return DecodeMaskedPixel(pixel, redMask, greenMask, blueMask);
+}

@@ -1,0 +1,60 @@
+#include "desktop/XErrorHandlers.h"
+
+#include "desktop/XErrorRecorder.h"
+
+#include <X11/Xproto.h>
+
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<unsigned long> errorCount{0};
+std::atomic<int> lastErrorCode{0};
+
+int ReportLostDisplay(Display* display) {
+    const char* name = display != nullptr ? DisplayString(display) : nullptr;
+    if (name != nullptr && name[0] != '\0') {
+        std::fprintf(stderr, "tincturo: lost the connection to the X display %s\n", name);
+    } else {
+        std::fprintf(stderr, "tincturo: lost the connection to the X display\n");
+    }
+    // _exit: atexit handlers and static destructors would talk to the dead display again.
+    _exit(1);
+}
+
+} // namespace
+
+int RecordXErrorQuietly(Display*, XErrorEvent* error) {
+    errorCount.fetch_add(1, std::memory_order_relaxed);
+    lastErrorCode.store(error->error_code, std::memory_order_relaxed);
+    return 0;
+}
+
+int RecordXError(Display* display, XErrorEvent* error) {
+    RecordXErrorQuietly(display, error);
+    // The screen may refuse a pixel read (another screen's area, a depth it cannot give):
+    // that is an expected answer, not a fault worth a message.
+    if (error->error_code == BadMatch && error->request_code == X_GetImage) {
+        return 0;
+    }
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "tincturo: X error %s (request %d.%d, resource 0x%lx)\n", text,
+                 error->request_code, error->minor_code, error->resourceid);
+    return 0;
+}
+
+void InstallXErrorHandlers() {
+    XSetErrorHandler(RecordXError);
+    XSetIOErrorHandler(ReportLostDisplay);
+}
+
+unsigned long XErrorCount() {
+    return errorCount.load(std::memory_order_relaxed);
+}
+
+int LastXErrorCode() {
+    return lastErrorCode.load(std::memory_order_relaxed);
+}

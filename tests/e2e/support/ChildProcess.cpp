@@ -1,0 +1,136 @@
+#include "tests/e2e/support/ChildProcess.h"
+
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int endGraceMs = 5000;
+
+std::string_view VariableName(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = VariableName(*entry);
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+            return VariableName(c) == name;
+        });
+        if (!changed) {
+            result.emplace_back(*entry);
+        }
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos) {
+            result.push_back(change);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
+                 const std::string& outputPath, int keepFd) {
+    if (argv.empty()) {
+        return -1;
+    }
+    // Everything the child needs is built here: after fork only async-signal-safe calls.
+    std::vector<std::string> envStrings = ChangedEnvironment(envChanges);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& a : args) {
+        argp.push_back(a.data());
+    }
+    argp.push_back(nullptr);
+
+    const char* outputName = outputPath.empty() ? "/dev/null" : outputPath.c_str();
+    const int output = open(outputName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Should the test process die without cleaning up, its children go with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+        }
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+        }
+        if (keepFd >= 0) {
+            fcntl(keepFd, F_SETFD, 0);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execvpe(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    if (output >= 0) {
+        close(output);
+    }
+    if (devNull >= 0) {
+        close(devNull);
+    }
+    return pid;
+}
+
+bool ChildReaped(pid_t pid, int* status) {
+    int ignored = 0;
+    pid_t result;
+    do {
+        result = waitpid(pid, status != nullptr ? status : &ignored, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    return result == pid || (result < 0 && errno == ECHILD);
+}
+
+std::optional<int> WaitForChildExit(pid_t pid, int timeoutMs) {
+    // Starts as "not a status": a pid that is not (or no longer) our child reports -1, never
+    // a made-up success.
+    int status = -1;
+    if (!WaitUntil([&] { return ChildReaped(pid, &status); }, timeoutMs)) {
+        return std::nullopt;
+    }
+    if (status == -1) {
+        return -1;
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+void EndChild(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    if (WaitUntil([pid] { return ChildReaped(pid); }, endGraceMs)) {
+        return;
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
