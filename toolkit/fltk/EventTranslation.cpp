@@ -1,5 +1,7 @@
 #include "toolkit/fltk/EventTranslation.h"
 
+#include "toolkit/TForm.h"
+
 #include <FL/Fl.H>
 
 TShiftState CurrentShiftState() {
@@ -33,4 +35,11 @@ TMouseButton CurrentButton() {
 
 TPoint CurrentWindowPoint() {
     return {Fl::event_x(), Fl::event_y()};
+}
+
+void PassPushedMouseEvent(TForm& form, int event) {
+    if (event == FL_DRAG)
+        form.MouseMove(CurrentShiftState(), CurrentWindowPoint());
+    else if (event == FL_RELEASE)
+        form.MouseRelease(CurrentButton(), CurrentShiftState(), CurrentWindowPoint());
 }

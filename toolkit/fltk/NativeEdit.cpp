@@ -33,6 +33,7 @@ void NativeEdit::Changed(Fl_Widget*, void* self) {
 }
 
 int NativeEdit::handle(int event) {
+    PassPushedMouseEvent(form_, event);
     switch (event) {
     case FL_PUSH:
         if (Fl::event_button() == FL_RIGHT_MOUSE) {
@@ -40,12 +41,6 @@ int NativeEdit::handle(int event) {
             return 1;
         }
         form_.FocusByMouse(edit_);
-        break;
-    case FL_DRAG:
-        form_.MouseMove(CurrentShiftState(), CurrentWindowPoint());
-        break;
-    case FL_RELEASE:
-        form_.MouseRelease(CurrentButton(), CurrentShiftState(), CurrentWindowPoint());
         break;
     case FL_FOCUS:
         if (Fl::event() != FL_PUSH && edit_.AutoSelect) {

@@ -31,15 +31,10 @@ void NativeScrollBar::Moved(Fl_Widget*, void* self) {
 }
 
 int NativeScrollBar::handle(int event) {
+    PassPushedMouseEvent(form_, event);
     switch (event) {
     case FL_PUSH:
         form_.FocusByMouse(bar_);
-        break;
-    case FL_DRAG:
-        form_.MouseMove(CurrentShiftState(), CurrentWindowPoint());
-        break;
-    case FL_RELEASE:
-        form_.MouseRelease(CurrentButton(), CurrentShiftState(), CurrentWindowPoint());
         break;
     case FL_FOCUS:
     case FL_UNFOCUS:
