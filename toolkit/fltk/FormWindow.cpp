@@ -224,6 +224,13 @@ int FormWindow::handle(int event) {
             return 1;
         }
         return Fl_Double_Window::handle(event);
+    case FL_SHOW: {
+        // Restored from a minimised start: the first activation focuses the first tab stop.
+        const int result = Fl_Double_Window::handle(event);
+        if (visible() && shown())
+            form_.Activated();
+        return result;
+    }
     default:
         return Fl_Double_Window::handle(event);
     }
