@@ -12,10 +12,12 @@ void TImage::SetPicture(const ::Picture* picture, bool autoSize) {
 
 std::vector<std::uint32_t> StretchPicture(const Picture& picture, int width, int height) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    // Each output pixel takes the source pixel under its centre, so both edges lose or gain
+    // alike: 200 columns to 233 keep two border columns on either side.
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(static_cast<long long>(y) * picture.height / height);
+        const int sy = static_cast<int>((2LL * y + 1) * picture.height / (2LL * height));
         for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>(static_cast<long long>(x) * picture.width / width);
+            const int sx = static_cast<int>((2LL * x + 1) * picture.width / (2LL * width));
             out[static_cast<std::size_t>(y) * width + x] =
                 picture.pixels[static_cast<std::size_t>(sy) * picture.width + sx];
         }

@@ -26,6 +26,6 @@ class TImage : public TControl {
     TRect stretchedFor_;
 };
 
-// Nearest-neighbour scaling of a picture to width x height: destination column x takes source
-// column x * source width / width, and likewise for rows.
+// Nearest-neighbour scaling of a picture to width x height: each destination pixel takes the
+// source pixel under its centre, (2x + 1) * source width / (2 * width), and likewise for rows.
 std::vector<std::uint32_t> StretchPicture(const Picture& picture, int width, int height);

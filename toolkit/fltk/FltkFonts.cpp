@@ -31,3 +31,11 @@ int SelectFont(const TFont& font) {
     fl_font(static_cast<Fl_Font>(it->second), static_cast<Fl_Fontsize>(std::abs(font.Height)));
     return it->second;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig and Xft keep their configuration and every matched font until the process ends and
+// never free them; without this LeakSanitizer would fail every exit of the sanitizer build.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libXft.so\n";
+}
+#endif

@@ -166,7 +166,7 @@ TEST(StretchPicture, TwoHundredColumnsTo233RepeatColumnsNearestNeighbour) {
     const std::vector<std::uint32_t> out = StretchPicture(picture, 233, 3);
 
     ASSERT_EQ(out.size(), 233u * 3u);
-    const int sourceRowOf[3] = {0, 0, 1};
+    const int sourceRowOf[3] = {0, 1, 1};
     for (int y = 0; y < 3; ++y) {
         std::set<int> columnsSeen;
         int previous = -1;
@@ -177,7 +177,7 @@ TEST(StretchPicture, TwoHundredColumnsTo233RepeatColumnsNearestNeighbour) {
             EXPECT_EQ(p >> 24, 0xFFu);
             EXPECT_EQ(static_cast<int>((p >> 8) & 0xFF), sourceRowOf[y]);
             const int column = static_cast<int>(p & 0xFF);
-            EXPECT_EQ(column, x * 200 / 233) << "at column " << x;
+            EXPECT_EQ(column, (2 * x + 1) * 200 / 466) << "at column " << x;
             if (column == previous)
                 ++repeats;
             EXPECT_GE(column, previous);

@@ -1,0 +1,218 @@
+#include "tests/e2e/app/TincturoSession.h"
+
+#include "about/ProductTexts.h"
+
+#include "tests/e2e/support/RootMessageWatcher.h"
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace MainLayout;
+
+// The chrome lives on the decorated panel, which shows only in the maximised window.
+class ChromeE2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(session_.Ready()); }
+
+    void StartMaximized(const std::vector<std::string>& envChanges = {}) {
+        ASSERT_TRUE(session_.Start({"-maximized"}, envChanges));
+        ASSERT_TRUE(session_.WaitUntilShown());
+        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip, None, kStartMs));
+    }
+
+    // Clicks "About" and waits until the About window is on the screen and painted.
+    Window OpenAbout() {
+        session_.Click(kAboutButton.Centre());
+        Window about = None;
+        const bool shown = WaitUntil(
+            [&] {
+                about = session_.FindAboutWindow();
+                return about != None && IsOnScreen(session_.X(), about);
+            },
+            kReactMs);
+        if (!shown) {
+            ADD_FAILURE() << "the About window did not show";
+            return None;
+        }
+        EXPECT_TRUE(
+            session_.WaitForPixel(AboutLayout::kTitleStripFace, Colours::kTitleStrip, about));
+        return about;
+    }
+
+    bool AboutShown() {
+        const Window about = session_.FindAboutWindow();
+        return about != None && IsOnScreen(session_.X(), about);
+    }
+
+    TincturoSession session_;
+};
+
+TEST_F(ChromeE2eTest, AboutOpensCentredHidesOnOkayAndReopensInPlace) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    const int left = (TincturoSession::kScreenWidth - AboutLayout::kClientWidth) / 2;
+    const int top = (TincturoSession::kScreenHeight - AboutLayout::kClientHeight) / 2;
+
+    Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    std::optional<WindowBox> box = RootBox(session_.X(), about);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->x, left);
+    EXPECT_EQ(box->y, top);
+    EXPECT_EQ(box->width, AboutLayout::kClientWidth);
+    EXPECT_EQ(box->height, AboutLayout::kClientHeight);
+    // Borderless: the window manager adds nothing round it.
+    const std::optional<FrameExtents> frame = FrameExtentsOf(session_.X(), about);
+    if (frame) {
+        EXPECT_EQ(frame->left + frame->right + frame->top + frame->bottom, 0);
+    }
+
+    session_.Click(AboutLayout::kOkayButton.Centre(), about);
+    EXPECT_TRUE(WaitUntil([&] { return !AboutShown(); }, kReactMs)) << "Okay did not hide it";
+
+    about = OpenAbout();
+    ASSERT_NE(about, None);
+    box = RootBox(session_.X(), about);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->x, left);
+    EXPECT_EQ(box->y, top);
+}
+
+TEST_F(ChromeE2eTest, DraggingTheAboutIconMovesOnlyTheAboutWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    const Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    Display* x = session_.X();
+    const std::optional<WindowBox> aboutBefore = RootBox(x, about);
+    const std::optional<WindowBox> mainBefore = RootBox(x, session_.MainWindow());
+    ASSERT_TRUE(aboutBefore && mainBefore);
+
+    const RootPoint press = session_.ToRoot(AboutLayout::kIconCentre, about);
+    FakeInput& input = session_.Input();
+    input.MoveTo(press.x, press.y);
+    input.Press();
+    // The first movement with the button down asks the window manager to move the window from
+    // where the pointer is then. Further movements wait for that request: the program would
+    // see them merged into one.
+    RootMessageWatcher moveRequests(session_.Server().DisplayName(), "_NET_WM_MOVERESIZE");
+    ASSERT_TRUE(moveRequests.Connected());
+    const RootPoint dragStart{press.x + 4, press.y + 3};
+    input.MoveTo(dragStart.x, dragStart.y);
+    const std::optional<XClientMessageEvent> request = moveRequests.Next(kReactMs);
+    if (!request) {
+        input.Release();
+        FAIL() << "the program did not ask the window manager to move the window";
+    }
+    EXPECT_EQ(request->window, about);
+    EXPECT_EQ(
+        (RootPoint{static_cast<int>(request->data.l[0]), static_cast<int>(request->data.l[1])}),
+        dragStart);
+
+    const RootPoint dragEnd{press.x + 40, press.y + 30};
+    const RootPoint expected{aboutBefore->x + dragEnd.x - dragStart.x,
+                             aboutBefore->y + dragEnd.y - dragStart.y};
+    // The window manager takes over at a moment of its choosing and follows only the movements
+    // it sees after that: keep moving about the end point until the window has arrived there.
+    const bool followed = WaitUntil(
+        [&] {
+            input.MoveTo(dragEnd.x + 1, dragEnd.y);
+            input.MoveTo(dragEnd.x, dragEnd.y);
+            const std::optional<WindowBox> now = RootBox(x, about);
+            return now && RootPoint{now->x, now->y} == expected;
+        },
+        kReactMs);
+    input.Release();
+    EXPECT_TRUE(followed) << "the About window did not follow the pointer";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !PointerGrabbedByAnotherClient(session_.Server().DisplayName()); }, kReactMs))
+        << "the drag did not end with the button";
+
+    const std::optional<WindowBox> aboutAfter = RootBox(x, about);
+    const std::optional<WindowBox> mainAfter = RootBox(x, session_.MainWindow());
+    ASSERT_TRUE(aboutAfter && mainAfter);
+    EXPECT_EQ((RootPoint{aboutAfter->x, aboutAfter->y}), expected);
+    EXPECT_EQ((RootPoint{mainAfter->x, mainAfter->y}), (RootPoint{mainBefore->x, mainBefore->y}))
+        << "the main window moved";
+}
+
+TEST_F(ChromeE2eTest, ExitEndsTheProgramWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    session_.Click(kExitButton.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
+}
+
+TEST_F(ChromeE2eTest, CloseCrossEndsTheProgramWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    session_.Click(kCloseCross.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
+}
+
+TEST_F(ChromeE2eTest, PseudoButtonsLookPressedWhileHeld) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    const struct {
+        const char* name;
+        ClientRect button;
+    } buttons[] = {{"About", kAboutButton}, {"Exit", kExitButton}};
+    for (const auto& [name, b] : buttons) {
+        SCOPED_TRACE(name);
+        const ClientPoint corner = b.At(0, 0);
+        const ClientPoint inner = b.At(1, 1);
+        const ClientPoint innerFar = b.At(b.width - 2, b.height - 2);
+        const ClientPoint far = b.At(b.width - 1, b.height - 1);
+        // Released: one raised ring round the face.
+        EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnFace));
+        EXPECT_TRUE(session_.WaitForPixel(far, Colours::kBtnShadow));
+
+        session_.MoveTo(b.Centre());
+        session_.Input().Press();
+        // Held: the raised ring, then a sunken one inside it.
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnShadow));
+        EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(innerFar, Colours::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(far, Colours::kBtnShadow));
+
+        // Let go off the button: it looks released again, and nothing was clicked.
+        session_.MoveTo(kFormBackground);
+        session_.Input().Release();
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnFace));
+    }
+    EXPECT_FALSE(AboutShown());
+    EXPECT_FALSE(session_.WaitForExit(0).has_value()) << "the program ended";
+}
+
+TEST_F(ChromeE2eTest, WebAddressGoesToTheDesktopOpenerAndAboutStaysOpen) {
+    char dir[] = "/tmp/tincturo-e2e-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    const std::string record = folder + "/opened";
+    {
+        std::ofstream script(folder + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << ".part' && mv '" << record
+               << ".part' '" << record << "'\n";
+    }
+    ASSERT_EQ(chmod((folder + "/xdg-open").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    ASSERT_NO_FATAL_FAILURE(
+        StartMaximized({"PATH=" + folder + ":" + (path != nullptr ? path : "/usr/bin:/bin")}));
+
+    const Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    session_.Click(AboutLayout::kWebAddress.Centre(), about);
+    const bool opened = WaitUntil([&] { return std::filesystem::exists(record); }, kReactMs);
+    std::ifstream in(record);
+    std::stringstream arguments;
+    arguments << in.rdbuf();
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(opened) << "xdg-open was not run";
+    EXPECT_EQ(arguments.str(), std::string(ProductTexts::WebAddress) + "\n");
+    EXPECT_TRUE(AboutShown()) << "the About window closed";
+}
+
+} // namespace
