@@ -33,6 +33,8 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
                         static_cast<int>(items[2]), static_cast<int>(items[3])};
 }
 
+} // namespace
+
 void RequestFrameExtents(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -43,8 +45,6 @@ void RequestFrameExtents(Display* display, Window window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }
-
-} // namespace
 
 ScreenRect ScreenBounds(XDisplay* display) {
     const int screen = DefaultScreen(display);

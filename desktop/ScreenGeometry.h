@@ -25,5 +25,9 @@ ScreenRect WorkArea(XDisplay* display);
 // The window manager's frame around a window (_NET_FRAME_EXTENTS), asked for with
 // _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.
 FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs);
+// Asks the window manager to set _NET_FRAME_EXTENTS on the window (_NET_REQUEST_FRAME_EXTENTS);
+// does not wait. Nobody answers without a window manager that supports it.
+void RequestFrameExtents(XDisplay* display, XWindowId window);
+
 // Pixels per inch from the Xft.dpi resource, else 96.
 double ScreenDpi(XDisplay* display);

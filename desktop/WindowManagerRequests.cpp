@@ -21,7 +21,7 @@ void RequestMaximized(XDisplay* display, XWindowId window, bool maximized) {
     XFlush(display);
 }
 
-FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs) {
+XWindowId StartFrameProbe(XDisplay* display) {
     XSetWindowAttributes attributes{};
     const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0,
                                        CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
@@ -37,6 +37,11 @@ FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs) {
         XFree(size);
     }
     LimitToMoveAndClose(display, probe, false);
+    RequestFrameExtents(display, probe);
+    return probe;
+}
+
+FrameExtents FinishFrameProbe(XDisplay* display, XWindowId probe, int timeoutMs) {
     const FrameExtents extents = WindowFrameExtents(display, probe, timeoutMs);
     XDestroyWindow(display, probe);
     XFlush(display);

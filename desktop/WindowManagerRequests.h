@@ -9,8 +9,11 @@ void RequestMaximized(XDisplay* display, XWindowId window, bool maximized);
 // The frame the window manager gives a new decorated top-level window of fixed size that offers
 // only moving and closing (as LimitToMoveAndClose without maximising), learnt from a throwaway
 // unmapped window (_NET_REQUEST_FRAME_EXTENTS), so a window can be centred by its outer size
-// before it is first mapped. Zeros without a window manager; waits at most timeoutMs.
-FrameExtents ProbeDecoratedFrame(XDisplay* display, int timeoutMs);
+// before it is first mapped. In two halves, so that start-up does not wait for the answer:
+// StartFrameProbe creates the probe and asks at once; FinishFrameProbe reads the answer (by then
+// usually in), waiting at most timeoutMs, and removes the probe. Zeros without a window manager.
+XWindowId StartFrameProbe(XDisplay* display);
+FrameExtents FinishFrameProbe(XDisplay* display, XWindowId probe, int timeoutMs);
 
 // Offers only moving and closing (and maximising, which needs resizing, when asked) through the
 // window manager, so the title bar shows a close button and no minimise or maximise button

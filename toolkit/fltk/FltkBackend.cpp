@@ -1,5 +1,6 @@
 #include "toolkit/fltk/FltkBackend.h"
 
+#include "desktop/AtomPrefetch.h"
 #include "desktop/WindowManagerRequests.h"
 #include "desktop/XErrorHandlers.h"
 #include "toolkit/fltk/FltkCanvas.h"
@@ -16,6 +17,45 @@
 #include <cstdlib>
 
 namespace {
+// The atoms FLTK 1.3 interns one at a time in fl_open_display().
+constexpr const char* kFltkAtoms[] = {"WM_DELETE_WINDOW",
+                                      "WM_PROTOCOLS",
+                                      "_MOTIF_WM_HINTS",
+                                      "TARGETS",
+                                      "CLIPBOARD",
+                                      "TIMESTAMP",
+                                      "PRIMARY_TIMESTAMP",
+                                      "CLIPBOARD_TIMESTAMP",
+                                      "XdndAware",
+                                      "XdndSelection",
+                                      "XdndEnter",
+                                      "XdndTypeList",
+                                      "XdndPosition",
+                                      "XdndLeave",
+                                      "XdndDrop",
+                                      "XdndStatus",
+                                      "XdndActionCopy",
+                                      "XdndFinished",
+                                      "text/uri-list",
+                                      "text/plain;charset=UTF-8",
+                                      "text/plain;charset=utf-8",
+                                      "text/plain",
+                                      "TEXT",
+                                      "COMPOUND_TEXT",
+                                      "UTF8_STRING",
+                                      "image/bmp",
+                                      "image/png",
+                                      "INCR",
+                                      "_NET_WM_PID",
+                                      "_NET_WM_NAME",
+                                      "_NET_WM_ICON_NAME",
+                                      "_NET_SUPPORTING_WM_CHECK",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_FULLSCREEN",
+                                      "_NET_WM_FULLSCREEN_MONITORS",
+                                      "_NET_WORKAREA",
+                                      "_NET_WM_ICON",
+                                      "_NET_ACTIVE_WINDOW"};
 // How long start-up may wait for the window manager to tell its frame size.
 constexpr int kFrameProbeMs = 300;
 } // namespace
@@ -27,7 +67,10 @@ bool FltkBackend::Open() {
     fl_display = XOpenDisplay(nullptr);
     if (fl_display == nullptr)
         return false;
+    PrefetchAtoms(fl_display, kFltkAtoms);
     fl_open_display(fl_display);
+    // Asked now, answered while the windows are built: start-up does not wait for it.
+    frameProbe_ = StartFrameProbe(fl_display);
     InstallXErrorHandlers();
     RegisterFontDirectories();
     Fl::visual(FL_RGB);
@@ -59,8 +102,10 @@ void FltkBackend::SetProgramIcon(const Picture& picture) {
 }
 
 FrameExtents FltkBackend::DecoratedFrame() {
-    if (!frame_)
-        frame_ = ProbeDecoratedFrame(fl_display, kFrameProbeMs);
+    if (!frame_) {
+        frame_ = FinishFrameProbe(fl_display, frameProbe_, kFrameProbeMs);
+        frameProbe_ = 0;
+    }
     return *frame_;
 }
 

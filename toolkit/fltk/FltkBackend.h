@@ -53,6 +53,7 @@ class FltkBackend : public Backend {
     std::unique_ptr<Fl_RGB_Image> icon_;
     std::vector<unsigned char> iconBytes_;
     std::optional<FrameExtents> frame_;
+    XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;
     int nextTimerId_ = 1;
     std::unique_ptr<HintWindow> hint_;
