@@ -160,9 +160,7 @@ void TForm::FocusNext(bool backwards) {
         index = (static_cast<std::size_t>(it - stops.begin()) + stops.size() - 1) % stops.size();
     else
         index = (static_cast<std::size_t>(it - stops.begin()) + 1) % stops.size();
-    activeControl_ = stops[index];
-    const auto* edit = dynamic_cast<TEdit*>(activeControl_);
-    native_->FocusNativeControl(*activeControl_, edit != nullptr && edit->AutoSelect);
+    FocusByKeyboard(*stops[index]);
 }
 
 void TForm::Activated() {
@@ -172,9 +170,14 @@ void TForm::Activated() {
     const std::vector<TWinControl*> stops = TabStops();
     if (stops.empty())
         return;
-    activeControl_ = stops.front();
-    const auto* edit = dynamic_cast<TEdit*>(activeControl_);
-    native_->FocusNativeControl(*activeControl_, edit != nullptr && edit->AutoSelect);
+    FocusByKeyboard(*stops.front());
+}
+
+void TForm::FocusByKeyboard(TWinControl& control) {
+    activeControl_ = &control;
+    // An edit focused other than by a left press selects all its text.
+    const auto* edit = dynamic_cast<TEdit*>(&control);
+    native_->FocusNativeControl(control, edit != nullptr && edit->AutoSelect);
 }
 
 void TForm::CloseRequested() {

@@ -90,6 +90,7 @@ class TForm : public TWinControl {
   private:
     void PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty);
     std::vector<TWinControl*> TabStops() const;
+    void FocusByKeyboard(TWinControl& control);
 
     TApplication& application_;
     std::vector<std::unique_ptr<TObject>> controls_;
