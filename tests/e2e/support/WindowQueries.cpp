@@ -21,27 +21,6 @@ template <typename Query> auto Tolerant(Display* display, Query query) {
     return result;
 }
 
-std::vector<unsigned long> LongProperty(Display* display, Window window, const char* name,
-                                        Atom type) {
-    std::vector<unsigned long> items;
-    const Atom property = XInternAtom(display, name, False);
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && actualType == type && format == 32) {
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        items.assign(longs, longs + count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return items;
-}
-
 std::optional<std::string> TextProperty(Display* display, Window window, const char* name,
                                         Atom type) {
     const Atom property = XInternAtom(display, name, False);
@@ -119,6 +98,27 @@ void SendToRoot(Display* display, Window window, const char* messageType,
 constexpr long sourcePager = 2;
 
 } // namespace
+
+std::vector<unsigned long> LongProperty(Display* display, Window window, const char* name,
+                                        Atom type) {
+    std::vector<unsigned long> items;
+    const Atom property = XInternAtom(display, name, False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && actualType == type && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
 
 Window FindClientWindow(Display* display, const std::string& instance, const std::string& className,
                         const std::string& title) {

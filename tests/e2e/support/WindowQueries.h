@@ -28,6 +28,10 @@ struct FrameExtents {
     long bottom = 0;
 };
 
+// The 32-bit items of a window property of the given type; empty when it is unset.
+std::vector<unsigned long> LongProperty(Display* display, Window window, const char* name,
+                                        Atom type);
+
 // The client window whose WM_CLASS is (instance, className) and whose title (_NET_WM_NAME,
 // else WM_NAME) is `title`, searched through the whole tree (a window manager reparents
 // clients into its frames); None when there is none. A withdrawn (hidden) window counts too:

@@ -2,6 +2,7 @@
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/WaitUntil.h"
+#include "tests/e2e/support/WindowQueries.h"
 #include "tests/e2e/support/XConnection.h"
 
 #include <X11/Xatom.h>
@@ -59,42 +60,19 @@ int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-std::vector<unsigned long> ReadLongs(Display* display, Window window, const char* name, Atom type) {
-    std::vector<unsigned long> items;
-    const Atom property = XInternAtom(display, name, True);
-    if (property == None) {
-        return items;
-    }
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && actualType == type && format == 32) {
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        items.assign(longs, longs + count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return items;
-}
-
 // The window manager's check window exists and names itself, and it has published its hints.
 bool WindowManagerUp(Display* display) {
     const Window root = DefaultRootWindow(display);
-    const auto check = ReadLongs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    const auto check = LongProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty()) {
         return false;
     }
     // A check window left behind by an ended window manager is gone: BadWindow, ignored.
     const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    const auto own = ReadLongs(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    const auto own = LongProperty(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     XSetErrorHandler(previous);
     return !own.empty() && own[0] == check[0] &&
-           !ReadLongs(display, root, "_NET_SUPPORTED", XA_ATOM).empty();
+           !LongProperty(display, root, "_NET_SUPPORTED", XA_ATOM).empty();
 }
 
 // Openbox publishes its hints before it handles requests, and a window mapped in between is
