@@ -161,8 +161,8 @@ void FltkBackend::StopTimer(int id) {
 void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
     fl_message_title(caption.c_str());
     fl_close = "OK";
+    // fl_alert draws its "!" icon; white on red makes it an error sign.
     Fl_Widget* icon = fl_message_icon();
-    icon->label("X");
     icon->labelcolor(FL_WHITE);
     icon->color(FL_RED);
     fl_alert("%s", text.c_str());
