@@ -258,4 +258,28 @@ TEST(NoDisplayE2eTest, ExitsWithAMessageOnStandardError) {
     EXPECT_NE(said.str().find("DISPLAY"), std::string::npos) << "it said: " << said.str();
 }
 
+// At 192 pixels per inch the line height doubles, and with it every size and position.
+TEST_F(SpineE2eTest, DoubleDensityDoublesTheWholeWindow) {
+    const std::string resources =
+        (std::filesystem::temp_directory_path() / ("tincturo-dpi-" + std::to_string(getpid())))
+            .string();
+    std::ofstream(resources) << "Xft.dpi: 192\n";
+    const int merged = session_.Server().RunProgram({"xrdb", "-merge", resources});
+    std::filesystem::remove(resources);
+    ASSERT_EQ(merged, 0) << session_.Log();
+
+    ASSERT_TRUE(session_.Start());
+    ASSERT_TRUE(
+        WaitUntil([&] { return IsOnScreen(session_.X(), session_.MainWindow()); }, kStartMs));
+    const std::optional<WindowBox> client = RootBox(session_.X(), session_.MainWindow());
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->width, 2 * kClientWidth);
+    EXPECT_EQ(client->height, 2 * kClientHeight);
+    // colorbox2 at twice its place: the outline's corner black, its face white.
+    const ClientPoint corner{2 * kColorBox2.x, 2 * kColorBox2.y};
+    EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBlack, None, kStartMs));
+    EXPECT_TRUE(session_.WaitForPixel({corner.x + 4, corner.y + 4}, Colours::kWhite));
+    EXPECT_TRUE(session_.WaitForPixel({corner.x - 2, corner.y + 4}, Colours::kBtnFace));
+}
+
 } // namespace
