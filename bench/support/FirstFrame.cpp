@@ -1,4 +1,5 @@
 #include "bench/support/FirstFrame.h"
+#include "tests/e2e/support/ChildProcess.h"
 
 #include "bench/support/Clock.h"
 #include "bench/support/ProcStats.h"
@@ -154,7 +155,7 @@ StartedCandidate StartCandidate(BenchDesktop& desktop, const std::vector<std::st
                         : mappedAt == 0     ? "its window was not mapped in time"
                                             : "its first frame did not come in time");
         }
-        if (HasEnded(started.process.pid)) {
+        if (ChildReaped(started.process.pid)) {
             started.process.pid = -1;
             started.failure = "it ended before its first frame" + OutputOf(desktop);
             return started;

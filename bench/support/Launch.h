@@ -17,8 +17,5 @@ struct LaunchedProgram {
 LaunchedProgram LaunchProgram(const std::vector<std::string>& argv, const std::string& display,
                               const std::string& logPath);
 
-// True once the child has ended; reaps it.
-bool HasEnded(pid_t pid);
-
 // SIGTERM, up to graceMs to end, then SIGKILL; always reaps.
 void EndProgram(pid_t pid, int graceMs = 3000);

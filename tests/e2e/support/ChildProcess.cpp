@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/prctl.h>
@@ -40,10 +41,26 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
     return result;
 }
 
+// write() until all is out; async-signal-safe, for the child between fork and exec.
+void WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = write(fd, bytes, size);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return;
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
 } // namespace
 
 pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
-                 const std::string& outputPath, int keepFd) {
+                 const std::string& outputPath, int keepFd, int stampFd) {
     if (argv.empty()) {
         return -1;
     }
@@ -85,7 +102,18 @@ pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::st
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (stampFd >= 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const double ms =
+                static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+            WriteAll(stampFd, &ms, sizeof ms);
+        }
         execvpe(argp[0], argp.data(), envp.data());
+        if (stampFd >= 0) {
+            const int error = errno;
+            WriteAll(stampFd, &error, sizeof error);
+        }
         _exit(127);
     }
     if (output >= 0) {

@@ -10,10 +10,12 @@
 // Starts argv[0] (looked up on PATH) with this process's environment changed by envChanges:
 // "NAME=value" sets a variable, a bare "NAME" removes it. Standard input is /dev/null; standard
 // output and error are appended to outputPath (discarded when it is empty). keepFd, when not
-// -1, stays open in the child. The child gets SIGTERM should the test process die. Returns the
-// pid, or -1 when it could not be started.
+// -1, stays open in the child. stampFd, when not -1, receives from the child its CLOCK_MONOTONIC
+// time in milliseconds (a double) right before the exec, then errno (an int) only if the exec
+// fails; a close-on-exec descriptor closes at a successful exec. The child gets SIGTERM should
+// the test process die. Returns the pid, or -1 when it could not be started.
 pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
-                 const std::string& outputPath, int keepFd = -1);
+                 const std::string& outputPath, int keepFd = -1, int stampFd = -1);
 
 // True once the child has ended and is reaped, its wait status in *status when given.
 bool ChildReaped(pid_t pid, int* status = nullptr);
