@@ -166,6 +166,13 @@ void FormWindow::SetCursor(TCursor cursor) {
 }
 
 void FormWindow::draw() {
+    // Only natives asked to be redrawn (focus, caret, selection, typing): each repaints just the
+    // part that changed, over the frame kept in the back buffer. Painting the form here first
+    // would cover their faces, borders and text, which such a partial redraw does not restore.
+    if ((damage() & ~FL_DAMAGE_CHILD) == 0) {
+        draw_children();
+        return;
+    }
     {
         FltkCanvas canvas;
         form_.Paint(canvas, {0, 0, w(), h()});
