@@ -5,6 +5,7 @@
 #include "desktop/XErrorHandlers.h"
 #include "toolkit/fltk/FltkCanvas.h"
 #include "toolkit/fltk/FltkFonts.h"
+#include "toolkit/fltk/FltkOptions.h"
 #include "toolkit/fltk/FormWindow.h"
 #include "toolkit/fltk/HintWindow.h"
 
@@ -61,6 +62,7 @@ constexpr int kFrameProbeMs = 300;
 } // namespace
 
 bool FltkBackend::Open() {
+    SetFltkOptions();
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
         return false;

@@ -1,9 +1,11 @@
 #include "toolkit/fltk/FltkCanvas.h"
 
+#include "desktop/SolidColor.h"
 #include "toolkit/fltk/FltkFonts.h"
 
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <vector>
 
@@ -22,8 +24,19 @@ void FltkCanvas::SetClip(const TRect& clip) {
 void FltkCanvas::FillRect(const TRect& r, Rgb color) {
     if (r.IsEmpty())
         return;
-    fl_rectf(r.Left, r.Top, r.Width, r.Height, static_cast<uchar>(color >> 16),
-             static_cast<uchar>(color >> 8), static_cast<uchar>(color));
+    fl_color(static_cast<uchar>(color >> 16), static_cast<uchar>(color >> 8),
+             static_cast<uchar>(color));
+    // FLTK dithers a colour fill on screens of 16 bits or fewer; a swatch must be one pixel
+    // value, the nearest the screen has, so that picking it back gives the colour it shows.
+    if (fl_visual->depth <= 16) {
+        const unsigned long pixel =
+            fl_visual->c_class == TrueColor
+                ? NearestTrueColorPixel(fl_visual->red_mask, fl_visual->green_mask,
+                                        fl_visual->blue_mask, color)
+                : NearestMappedPixel(fl_display, fl_colormap, color);
+        SetForegroundPixel(fl_display, fl_gc, pixel);
+    }
+    fl_rectf(r.Left, r.Top, r.Width, r.Height);
 }
 
 void FltkCanvas::DrawPixels(int left, int top, int width, int height, const std::uint32_t* argb) {

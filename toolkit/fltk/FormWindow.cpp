@@ -1,6 +1,7 @@
 #include "toolkit/fltk/FormWindow.h"
 
 #include "desktop/ScreenGeometry.h"
+#include "desktop/UpArrowCursor.h"
 #include "desktop/WindowManagerRequests.h"
 #include "desktop/WindowMove.h"
 #include "toolkit/TApplication.h"
@@ -154,7 +155,9 @@ bool FormWindow::HandleSelfMove(int event) {
 void FormWindow::SetCursor(TCursor cursor) {
     switch (cursor) {
     case TCursor::crUpArrow:
-        this->cursor(FL_CURSOR_N);
+        // FLTK's cursors have no upward arrow, only resize edges.
+        if (shown())
+            ShowUpArrowCursor(fl_display, fl_xid(this));
         break;
     case TCursor::crHandPoint:
         this->cursor(FL_CURSOR_HAND);
@@ -226,11 +229,13 @@ int FormWindow::handle(int event) {
         Fl_Double_Window::handle(event);
         return 1;
     case FL_KEYBOARD:
+        // Only Tab and Shift+Tab move the focus; FLTK's own navigation would also move it on
+        // arrow keys that the focused control leaves unused.
         if (Fl::event_key() == FL_Tab) {
             form_.FocusNext((Fl::event_state() & FL_SHIFT) != 0);
             return 1;
         }
-        return Fl_Double_Window::handle(event);
+        return 0;
     case FL_SHOW: {
         // Restored from a minimised start: the first activation focuses the first tab stop.
         const int result = Fl_Double_Window::handle(event);

@@ -58,14 +58,19 @@ int NativeEdit::handle(int event) {
 void NativeEdit::ShowContextMenu() {
     const bool hasSelection = position() != mark();
     const bool editable = !readonly();
+    // In the edit's own font and size, not FLTK's larger default.
+    const auto item = [&](const char* text, int flags) {
+        return Fl_Menu_Item{text,       0,          nullptr,
+                            nullptr,    flags,      FL_NORMAL_LABEL,
+                            textfont(), textsize(), FL_FOREGROUND_COLOR};
+    };
     const Fl_Menu_Item items[] = {
-        {"Undo", 0, nullptr, nullptr, editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
-        {"Cut", 0, nullptr, nullptr, hasSelection && editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
-        {"Copy", 0, nullptr, nullptr, hasSelection ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
-        {"Paste", 0, nullptr, nullptr, editable ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
-        {"Delete", 0, nullptr, nullptr,
-         (hasSelection && editable ? 0 : FL_MENU_INACTIVE) | FL_MENU_DIVIDER, 0, 0, 0, 0},
-        {"Select All", 0, nullptr, nullptr, size() > 0 ? 0 : FL_MENU_INACTIVE, 0, 0, 0, 0},
+        item("Undo", editable ? 0 : FL_MENU_INACTIVE),
+        item("Cut", hasSelection && editable ? 0 : FL_MENU_INACTIVE),
+        item("Copy", hasSelection ? 0 : FL_MENU_INACTIVE),
+        item("Paste", editable ? 0 : FL_MENU_INACTIVE),
+        item("Delete", (hasSelection && editable ? 0 : FL_MENU_INACTIVE) | FL_MENU_DIVIDER),
+        item("Select All", size() > 0 ? 0 : FL_MENU_INACTIVE),
         {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     };
     take_focus();

@@ -14,9 +14,10 @@ constexpr const char* kAboutTitle = "About";
 
 } // namespace
 
-TincturoSession::TincturoSession()
-    : server_(std::make_unique<XvfbServer>(
-          std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, 24}})) {
+TincturoSession::TincturoSession() : TincturoSession(XvfbScreen{kScreenWidth, kScreenHeight, 24}) {}
+
+TincturoSession::TincturoSession(XvfbScreen screen)
+    : server_(std::make_unique<XvfbServer>(std::vector<XvfbScreen>{screen})) {
     if (!server_->IsRunning() || !server_->StartWindowManager()) {
         failure_ = server_->Failure();
         return;

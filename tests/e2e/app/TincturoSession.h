@@ -21,14 +21,16 @@
 inline constexpr int kStartMs = 30000;
 inline constexpr int kReactMs = 10000;
 
-// One run of the program on its own server: Xvfb (800x600, 24 bits) and openbox, the program,
-// a connection to look and a keyboard and mouse to act. Everything ends with the session.
+// One run of the program on its own server: Xvfb (800x600, 24 bits, unless told) and openbox, the
+// program, a connection to look and a keyboard and mouse to act. Everything ends with the session.
 class TincturoSession {
   public:
     static constexpr int kScreenWidth = 800;
     static constexpr int kScreenHeight = 600;
 
     TincturoSession();
+    // On a screen of another size or depth.
+    explicit TincturoSession(XvfbScreen screen);
     ~TincturoSession();
 
     // The server, the window manager and the test's own connection are up.

@@ -1,0 +1,31 @@
+#include "toolkit/fltk/FltkOptions.h"
+
+#include <FL/Fl.H>
+
+// The option table and its "already read" flag are private to Fl, and its public setter reads
+// the preference files first. An explicit instantiation may name private members, which lets
+// this one file fill the table and mark it read without touching a file.
+using FltkOptionTable = unsigned char[Fl::OPTION_LAST];
+FltkOptionTable* FltkOptionTableAddress();
+unsigned char* FltkOptionsReadFlagAddress();
+
+template <FltkOptionTable* Table, unsigned char* ReadFlag> struct FltkOptionStorage {
+    friend FltkOptionTable* FltkOptionTableAddress() { return Table; }
+    friend unsigned char* FltkOptionsReadFlagAddress() { return ReadFlag; }
+};
+template struct FltkOptionStorage<&Fl::options_, &Fl::options_read_>;
+
+void SetFltkOptions() {
+    FltkOptionTable& options = *FltkOptionTableAddress();
+    // Only Tab moves the focus between controls.
+    options[Fl::OPTION_ARROW_FOCUS] = 0;
+    // The focused control shows it.
+    options[Fl::OPTION_VISIBLE_FOCUS] = 1;
+    // Selected text of an edit can be dragged, as on any desktop.
+    options[Fl::OPTION_DND_TEXT] = 1;
+    // FLTK's own tooltips are not used; the form shows its hints itself.
+    options[Fl::OPTION_SHOW_TOOLTIPS] = 0;
+    // No file chooser is ever opened.
+    options[Fl::OPTION_FNFC_USES_GTK] = 0;
+    *FltkOptionsReadFlagAddress() = 1;
+}
