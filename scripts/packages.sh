@@ -2,7 +2,7 @@
 # Sourced by scripts/run, scripts/test and bench/run.
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
-  libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev
+  libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
   libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev)
 RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth)

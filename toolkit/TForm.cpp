@@ -74,7 +74,7 @@ void TForm::Show() {
         const TPoint frame = native_->FrameExtra();
         const int left = (screen.Width - (ClientWidth() + frame.X)) / 2;
         const int top = (screen.Height - (ClientHeight() + frame.Y)) / 2;
-        native_->MoveTo(std::max(left, 0), std::max(top, 0));
+        native_->MoveTo(screen.Left + std::max(left, 0), screen.Top + std::max(top, 0));
         positionPending_ = false;
     }
     Visible = true;

@@ -8,6 +8,7 @@
 #include "toolkit/fltk/FltkOptions.h"
 #include "toolkit/fltk/FormWindow.h"
 #include "toolkit/fltk/HintWindow.h"
+#include "toolkit/fltk/MenuSafeClose.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
@@ -77,6 +78,7 @@ bool FltkBackend::Open() {
     RegisterFontDirectories();
     Fl::visual(FL_RGB);
     Fl::visible_focus(1);
+    KeepCloseRequestsDuringMenus();
     return true;
 }
 
@@ -116,7 +118,7 @@ std::unique_ptr<NativeWindow> FltkBackend::CreateNativeWindow(TForm& form) {
 }
 
 TRect FltkBackend::PrimaryScreen() {
-    const ScreenRect r = ScreenBounds(fl_display);
+    const ScreenRect r = PrimaryMonitor(fl_display);
     return {r.left, r.top, r.width, r.height};
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/fltk/FormWindow.h"
 
+#include "desktop/FirstMap.h"
 #include "desktop/ScreenGeometry.h"
 #include "desktop/UpArrowCursor.h"
 #include "desktop/WindowManagerRequests.h"
@@ -78,10 +79,19 @@ void FormWindow::Show(TWindowState state) {
     maximizedRequested_ = state == TWindowState::wsMaximized;
     if (maximizedRequested_)
         ApplySizeLimits(false);
+    // FLTK 1.3 creates and maps the window in one go, moving it onto one monitor on the way;
+    // the place, the title-bar buttons and the maximised state are set between the two.
+    if (!shown()) {
+        SetBeforeNextMap([this](XWindowId window) {
+            if (window == fl_xid(this))
+                PrepareFirstMap(fl_display, window, x(), y(), border() != 0, maximizedRequested_);
+        });
+    }
     if (state == TWindowState::wsMinimized)
         iconize();
     else
         show();
+    ClearBeforeNextMap();
     ApplySizeLimits(!maximizedRequested_);
     if (state == TWindowState::wsMinimized)
         return;
@@ -235,6 +245,10 @@ int FormWindow::handle(int event) {
             form_.FocusNext((Fl::event_state() & FL_SHIFT) != 0);
             return 1;
         }
+        return 0;
+    case FL_SHORTCUT:
+        // No control has a shortcut; FLTK's group would turn an unused key (Return among them)
+        // into a focus move.
         return 0;
     case FL_SHOW: {
         // Restored from a minimised start: the first activation focuses the first tab stop.
