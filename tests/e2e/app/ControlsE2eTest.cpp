@@ -98,7 +98,10 @@ TEST(ControlsScreenE2eTest, SwatchIsOnePixelValueOnA16BitScreen) {
     // A colour the 16-bit screen shows as itself, read back as the picture decodes it.
     ASSERT_EQ(session.Server().RunProgram({"xsetroot", "-solid", "#7B5A29"}), 0);
     ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(WaitUntil([&] { return IsOnScreen(session.X(), session.MainWindow()); }, kStartMs));
+    // Shown and painted (white survives 16 bits exactly), and focused.
+    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Colours::kWhite, None, kStartMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ActiveWindow(session.X()) == session.MainWindow(); }, kStartMs));
     const std::optional<std::uint32_t> desktop = RootPixel(session.X(), 10, 10);
     ASSERT_TRUE(desktop);
 
