@@ -6,7 +6,10 @@
 #include "tests/e2e/support/ScreenPixels.h"
 #include "tests/e2e/support/WaitUntil.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <set>
@@ -148,6 +151,42 @@ TEST(ControlsScreenE2eTest, CentredOnThePrimaryOfTwoMonitors) {
     const int outerHeight = client->height + static_cast<int>(frame->top + frame->bottom);
     EXPECT_EQ(client->x - frame->left, (1280 - outerWidth) / 2);
     EXPECT_EQ(client->y - frame->top, (1024 - outerHeight) / 2);
+}
+
+TEST(ControlsScreenE2eTest, OnAScreenSmallerThanTheWindowTheFrameStartsAtTheCorner) {
+    TincturoSession session(XvfbScreen{280, 150, 24});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(WaitUntil([&] { return IsOnScreen(session.X(), session.MainWindow()); }, kStartMs));
+    Display* x = session.X();
+    std::optional<FrameExtents> frame;
+    ASSERT_TRUE(
+        WaitUntil([&] { return bool(frame = FrameExtentsOf(x, session.MainWindow())); }, kStartMs));
+    const std::optional<WindowBox> client = RootBox(x, session.MainWindow());
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->x - frame->left, 0);
+    EXPECT_EQ(client->y - frame->top, 0);
+}
+
+TEST_F(ControlsE2eTest, TheWindowManagerOffersNeitherMaximiseNorMinimise) {
+    Display* x = session_.X();
+    const std::vector<unsigned long> actions =
+        LongProperty(x, session_.MainWindow(), "_NET_WM_ALLOWED_ACTIONS", XA_ATOM);
+    ASSERT_FALSE(actions.empty());
+    for (const char* name : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                             "_NET_WM_ACTION_RESIZE"}) {
+        const Atom action = XInternAtom(x, name, False);
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), action), 0) << name;
+    }
+    // The Motif hints ask for moving and closing only (openbox offers minimising anyway).
+    const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+    const std::vector<unsigned long> hints =
+        LongProperty(x, session_.MainWindow(), "_MOTIF_WM_HINTS", motif);
+    ASSERT_GE(hints.size(), 2u);
+    constexpr unsigned long kFunctionsFlag = 1;
+    constexpr unsigned long kMoveAndClose = 4 | 32;
+    EXPECT_EQ(hints[0] & kFunctionsFlag, kFunctionsFlag);
+    EXPECT_EQ(hints[1], kMoveAndClose);
 }
 
 // Every entry under a folder with its time of last change; empty when the folder is missing.
