@@ -7,11 +7,14 @@
 #include "tests/e2e/support/WaitUntil.h"
 
 #include <X11/Xatom.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -187,6 +190,96 @@ TEST_F(ControlsE2eTest, TheWindowManagerOffersNeitherMaximiseNorMinimise) {
     constexpr unsigned long kMoveAndClose = 4 | 32;
     EXPECT_EQ(hints[0] & kFunctionsFlag, kFunctionsFlag);
     EXPECT_EQ(hints[1], kMoveAndClose);
+}
+
+// The window of the root that holds `window` (the window manager's frame).
+Window TopLevelOf(Display* x, Window window) {
+    for (;;) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, window, &root, &parent, &children, &count)) {
+            return None;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+TEST(ControlsStartE2eTest, AMaximisedStartIsFirstMappedMaximised) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    Display* x = session.X();
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+    ASSERT_TRUE(session.Start({"-maximized"}));
+    ASSERT_TRUE(session.WaitUntilShown());
+    const Window frame = TopLevelOf(x, session.MainWindow());
+    ASSERT_NE(frame, None);
+    // Replays what happened to the frame: its size whenever it changed, and at its first map.
+    std::map<Window, std::pair<int, int>> sizes;
+    std::optional<std::pair<int, int>> sizeAtMap;
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == CreateNotify) {
+            sizes[event.xcreatewindow.window] = {event.xcreatewindow.width,
+                                                 event.xcreatewindow.height};
+        } else if (event.type == ConfigureNotify) {
+            sizes[event.xconfigure.window] = {event.xconfigure.width, event.xconfigure.height};
+        } else if (event.type == MapNotify && event.xmap.window == frame && !sizeAtMap) {
+            sizeAtMap = sizes[frame];
+        }
+    }
+    ASSERT_TRUE(sizeAtMap) << "the frame's first map was not seen";
+    EXPECT_EQ(sizeAtMap->first, TincturoSession::kScreenWidth)
+        << "first shown " << sizeAtMap->first << " x " << sizeAtMap->second;
+    EXPECT_GT(sizeAtMap->second, TincturoSession::kScreenHeight / 2);
+}
+
+TEST_F(ControlsE2eTest, ThePointerOverTheSamplingSwatchIsAnUpwardArrow) {
+    Display* x = session_.X();
+    const auto cursorImage = [&] {
+        std::vector<unsigned long> pixels;
+        XFixesCursorImage* image = XFixesGetCursorImage(x);
+        if (image != nullptr) {
+            pixels.assign(image->pixels, image->pixels + image->width * image->height);
+            pixels.push_back(image->xhot);
+            pixels.push_back(image->yhot);
+            XFree(image);
+        }
+        return pixels;
+    };
+    session_.MoveTo(kFormBackground);
+    XSync(x, False);
+    const std::vector<unsigned long> plain = cursorImage();
+    ASSERT_FALSE(plain.empty());
+
+    // The reference: the cursor font's up arrow over an unmanaged window of the test's own.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.cursor = XCreateFontCursor(x, XC_sb_up_arrow);
+    const Window probe =
+        XCreateWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWCursor, &attributes);
+    XMapRaised(x, probe);
+    XSync(x, False);
+    session_.Input().MoveTo(20, 20);
+    std::vector<unsigned long> upArrow;
+    ASSERT_TRUE(WaitUntil([&] { return (upArrow = cursorImage()) != plain; }, kReactMs));
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+
+    session_.MoveTo(kSwatch.Centre());
+    EXPECT_TRUE(WaitUntil([&] { return cursorImage() == upArrow; }, kReactMs));
+    session_.MoveTo(kFormBackground);
+    EXPECT_TRUE(WaitUntil([&] { return cursorImage() == plain; }, kReactMs));
 }
 
 // Every entry under a folder with its time of last change; empty when the folder is missing.
