@@ -21,12 +21,18 @@ constexpr CentreCase kCentreCases[] = {
     // Larger than the screen: the corner goes to 0, not negative.
     {{0, 0, 300, 200}, {8, 30}, {0, 0}},
     {{0, 0, 327, 1000}, {8, 30}, {0, 365}},
+    // The primary monitor right of another, or below it: centred on that monitor, and a window
+    // larger than it goes to its corner.
+    {{1280, 0, 1024, 768}, {8, 30}, {1628, 249}},
+    {{0, 1024, 1024, 768}, {8, 30}, {348, 1273}},
+    {{1280, 1024, 300, 200}, {8, 30}, {1280, 1024}},
 };
 
 TEST(FormShow, FirstShowCentresTheOuterSizeOnTheScreen) {
     for (const CentreCase& c : kCentreCases) {
-        SCOPED_TRACE(testing::Message() << "screen " << c.screen.Width << "x" << c.screen.Height
-                                        << ", frame " << c.frame.X << "," << c.frame.Y);
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << c.screen.Left << "," << c.screen.Top << " " << c.screen.Width
+                     << "x" << c.screen.Height << ", frame " << c.frame.X << "," << c.frame.Y);
         SampleApp s;
         s.backend.Screen = c.screen;
         s.backend.Frame = c.frame;
