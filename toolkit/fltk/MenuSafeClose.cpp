@@ -10,12 +10,7 @@ namespace {
 
 std::vector<Fl_Window*> pendingCloses;
 
-void DeliverPendingCloses(void*) {
-    // The menu's loop ends at its next turn; until then the grab is still held.
-    if (Fl::grab() != nullptr) {
-        Fl::repeat_timeout(0.01, DeliverPendingCloses);
-        return;
-    }
+void DeliverPendingCloses() {
     const std::vector<Fl_Window*> windows = std::move(pendingCloses);
     pendingCloses.clear();
     for (Fl_Window* window : windows) {
@@ -26,18 +21,22 @@ void DeliverPendingCloses(void*) {
 
 int DispatchKeepingCloses(int event, Fl_Window* window) {
     Fl_Window* menu = Fl::grab();
-    if (event != FL_CLOSE || menu == nullptr || window == nullptr || window == menu)
-        return Fl::handle_(event, window);
-    if (std::find(pendingCloses.begin(), pendingCloses.end(), window) == pendingCloses.end())
-        pendingCloses.push_back(window);
-    // Escape, sent straight to the menu, ends it without choosing anything.
-    const int key = Fl::e_keysym;
-    Fl::e_keysym = FL_Escape;
-    menu->handle(FL_KEYBOARD);
-    Fl::e_keysym = key;
-    Fl::remove_timeout(DeliverPendingCloses);
-    Fl::add_timeout(0.0, DeliverPendingCloses);
-    return 1;
+    if (event == FL_CLOSE && menu != nullptr && window != nullptr && window != menu) {
+        if (std::find(pendingCloses.begin(), pendingCloses.end(), window) == pendingCloses.end())
+            pendingCloses.push_back(window);
+        // Escape, sent straight to the menu, ends it without choosing anything.
+        const int key = Fl::e_keysym;
+        Fl::e_keysym = FL_Escape;
+        menu->handle(FL_KEYBOARD);
+        Fl::e_keysym = key;
+        return 1;
+    }
+    const int handled = Fl::handle_(event, window);
+    // The menu ran inside the event that opened it; once that event is done and the grab is
+    // gone, the close goes through, and the message loop sees its outcome right away.
+    if (!pendingCloses.empty() && Fl::grab() == nullptr)
+        DeliverPendingCloses();
+    return handled;
 }
 
 } // namespace
