@@ -127,6 +127,18 @@ TEST_F(EditDrawingE2eTest, ClickingIntoEachFieldKeepsEveryFieldDrawn) {
     }
 }
 
+TEST_F(EditDrawingE2eTest, TypingAndSelectingKeepEveryFieldDrawn) {
+    const std::size_t html = 0;
+    session_.Click(kFields[html].edit.At(kFields[html].edit.width - 20, 8));
+    ASSERT_TRUE(session_.Input().Tap(XK_End));
+    ASSERT_TRUE(session_.Input().Tap(XK_7));
+    ExpectAllWhole(html, "typing into");
+    ASSERT_TRUE(session_.Input().Tap(XK_Home, {XK_Shift_L}));
+    ExpectAllWhole(html, "selecting in");
+    ASSERT_TRUE(session_.Input().Tap(XK_Tab));
+    ExpectAllWhole(html + 1, "Tab out of");
+}
+
 TEST_F(EditDrawingE2eTest, TabIntoEachFieldKeepsEveryFieldDrawn) {
     // The focus starts on the red slider; three Tabs reach the first field.
     for (int slider = 0; slider < 2; ++slider) {
