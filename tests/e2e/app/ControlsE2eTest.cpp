@@ -1,6 +1,7 @@
 // The platform rules of the controls and windows, checked on the screen: the sliders' focus and
-// keys, what moves the focus, close requests during a menu, solid swatches on a 16-bit screen,
-// centring on the primary monitor, and that a run writes no file.
+// keys, what moves the focus, close requests during a menu, the swatch's pointer, solid swatches
+// on a 16-bit screen, placement (primary monitor, small screen, maximised start), the title
+// bar's functions, and that a run writes no file.
 #include "tests/e2e/app/TincturoSession.h"
 
 #include "tests/e2e/support/ScreenPixels.h"
@@ -12,7 +13,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -53,7 +53,8 @@ TEST_F(ControlsE2eTest, AClickedSliderTakesTheFocusAndItsKeysStepIt) {
     EXPECT_EQ(session_.CopyEdit(kGreen), "2");
     EXPECT_EQ(session_.CopyEdit(kHtml), "#000200");
 
-    // Back on green (a click on its thumb at 2 moves nothing), then the keys, one at a time.
+    // Back on green with a press left of its thumb (a step toward 0 at most: End comes first),
+    // then the keys, one at a time.
     session_.Click(kGreenSlider.At(11, 4));
     const struct {
         KeySym key;
