@@ -2,6 +2,7 @@
 
 #include "desktop/AtomPrefetch.h"
 #include "desktop/DisplayOpening.h"
+#include "desktop/IndexedVisualText.h"
 #include "desktop/WindowManagerRequests.h"
 #include "toolkit/fltk/FieldPaste.h"
 #include "toolkit/fltk/FltkCanvas.h"
@@ -68,6 +69,7 @@ std::optional<std::string> FltkBackend::Open() {
     fl_display = opening.display;
     PrefetchAtoms(fl_display, kFltkAtoms);
     fl_open_display(fl_display);
+    DrawTextWithoutRenderOnIndexedVisuals(fl_display);
     // Before the first event is read: FLTK's own paste and drop handling must never see one.
     InstallFieldPaste(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.

@@ -9,6 +9,7 @@
 #include "tests/e2e/support/WaitUntil.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -245,6 +246,47 @@ TEST_F(DropE2eTest, ADropFromAnotherClientChangesNothing) {
     EXPECT_FALSE(session_.WaitForExit(0).has_value()) << session_.Log();
     EXPECT_EQ(FieldPixels(session_, kHtml), before);
     EXPECT_EQ(session_.CopyEdit(kHtml), "#000000");
+}
+
+// On an 8-bit PseudoColor screen the labels show their text, not a solid black box.
+TEST(PseudoColorE2eTest, LabelsShowTheirText) {
+    TincturoSession session(8);
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(WaitUntil([&] { return IsOnScreen(session.X(), session.MainWindow()); }, kStartMs));
+    // Around the caption "Optimizer" of the first group box, on the button face.
+    constexpr ClientRect kCaption{8, 1, 70, 14};
+    struct Ink {
+        int black = 0;
+        int longestRun = 0; // of black pixels in a row
+    };
+    // Screen pixels are colour map indices here: each is looked up in the colour map.
+    const auto ink = [&] {
+        Ink seen;
+        Display* x = session.X();
+        const RootPoint at = session.ToRoot({kCaption.x, kCaption.y});
+        XImage* image = XGetImage(x, DefaultRootWindow(x), at.x, at.y, kCaption.width,
+                                  kCaption.height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return seen;
+        for (int y = 0; y < kCaption.height; ++y) {
+            int run = 0;
+            for (int dx = 0; dx < kCaption.width; ++dx) {
+                XColor colour{};
+                colour.pixel = XGetPixel(image, dx, y);
+                XQueryColor(x, DefaultColormap(x, DefaultScreen(x)), &colour);
+                const bool black = colour.red == 0 && colour.green == 0 && colour.blue == 0;
+                run = black ? run + 1 : 0;
+                seen.black += black ? 1 : 0;
+                seen.longestRun = std::max(seen.longestRun, run);
+            }
+        }
+        XDestroyImage(image);
+        return seen;
+    };
+    // Letters: some black, in strokes no wider than a letter; a filled box has long runs.
+    EXPECT_TRUE(WaitUntil([&] { return ink().black > 20 && ink().longestRun <= 8; }, kReactMs))
+        << "black pixels " << ink().black << ", longest black run " << ink().longestRun;
 }
 
 // A stand-in X server at a display number of its own that turns every client away, as a server

@@ -14,9 +14,9 @@ constexpr const char* kAboutTitle = "About";
 
 } // namespace
 
-TincturoSession::TincturoSession()
+TincturoSession::TincturoSession(int depth)
     : server_(std::make_unique<XvfbServer>(
-          std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, 24}})) {
+          std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, depth}})) {
     if (!server_->IsRunning() || !server_->StartWindowManager()) {
         failure_ = server_->Failure();
         return;

@@ -21,14 +21,15 @@
 inline constexpr int kStartMs = 30000;
 inline constexpr int kReactMs = 10000;
 
-// One run of the program on its own server: Xvfb (800x600, 24 bits) and openbox, the program,
-// a connection to look and a keyboard and mouse to act. Everything ends with the session.
+// One run of the program on its own server: Xvfb (800x600, 24 bits unless told) and openbox, the
+// program, a connection to look and a keyboard and mouse to act. Everything ends with the session.
 class TincturoSession {
   public:
     static constexpr int kScreenWidth = 800;
     static constexpr int kScreenHeight = 600;
 
-    TincturoSession();
+    // The screen's depth in bits: 24, or 8 for an 8-bit PseudoColor screen.
+    explicit TincturoSession(int depth = 24);
     ~TincturoSession();
 
     // The server, the window manager and the test's own connection are up.
