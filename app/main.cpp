@@ -9,6 +9,8 @@
 #include "toolkit/fltk/FltkBackend.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -28,8 +30,8 @@ TWindowState StartState(ShowRequest request) {
 
 int main(int argc, char** argv) {
     FltkBackend backend;
-    if (!backend.Open()) {
-        std::fprintf(stderr, "tincturo: cannot open the X display; is DISPLAY set?\n");
+    if (const std::optional<std::string> failure = backend.Open()) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
         return 1;
     }
     backend.SetProgramIcon(ProgramIcon());

@@ -8,6 +8,8 @@ RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
 BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox)
+# scripts/fuzz: clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Other colour pickers bench/run --with-peers compares against, each optional; a session bus
 # for them, as a desktop has.
 BENCH_PEER_PACKAGES=(gpick gcolor3 kcolorchooser)

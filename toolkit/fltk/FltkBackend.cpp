@@ -1,8 +1,10 @@
 #include "toolkit/fltk/FltkBackend.h"
 
 #include "desktop/AtomPrefetch.h"
+#include "desktop/DisplayOpening.h"
+#include "desktop/IndexedVisualText.h"
 #include "desktop/WindowManagerRequests.h"
-#include "desktop/XErrorHandlers.h"
+#include "toolkit/fltk/FieldPaste.h"
 #include "toolkit/fltk/FltkCanvas.h"
 #include "toolkit/fltk/FltkFonts.h"
 #include "toolkit/fltk/FltkOptions.h"
@@ -62,24 +64,27 @@ constexpr const char* kFltkAtoms[] = {"WM_DELETE_WINDOW",
 constexpr int kFrameProbeMs = 300;
 } // namespace
 
-bool FltkBackend::Open() {
+std::optional<std::string> FltkBackend::Open() {
     SetFltkOptions();
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0')
-        return false;
-    fl_display = XOpenDisplay(nullptr);
-    if (fl_display == nullptr)
-        return false;
+    const DisplayOpening opening = OpenDisplay();
+    if (opening.display == nullptr)
+        return opening.failure;
+    fl_display = opening.display;
     PrefetchAtoms(fl_display, kFltkAtoms);
     fl_open_display(fl_display);
+    DrawTextWithoutRenderOnIndexedVisuals(fl_display);
+    // Before the first event is read: FLTK's own paste and drop handling must never see one.
+    InstallFieldPaste(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.
     frameProbe_ = StartFrameProbe(fl_display);
-    InstallXErrorHandlers();
     RegisterFontDirectories();
+    if (!HaveUsableFonts())
+        return "tincturo: no usable fonts to draw on the X display " + opening.name +
+               ": fontconfig finds none (install fonts-liberation)";
     Fl::visual(FL_RGB);
     Fl::visible_focus(1);
     KeepCloseRequestsDuringMenus();
-    return true;
+    return std::nullopt;
 }
 
 XDisplay* FltkBackend::Display() const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 class Fl_RGB_Image;
 class HintWindow;
@@ -16,8 +17,8 @@ class HintWindow;
 // layer for everything FLTK does not offer.
 class FltkBackend : public Backend {
   public:
-    // Opens the display; false when there is none.
-    bool Open();
+    // Opens the display and checks that text can be drawn; on failure, the message to print.
+    std::optional<std::string> Open();
     FltkBackend();
     ~FltkBackend() override;
 

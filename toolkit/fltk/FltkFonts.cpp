@@ -16,6 +16,18 @@ void RegisterFontDirectories() {
                           reinterpret_cast<const FcChar8*>("/usr/share/wine/fonts"));
 }
 
+bool HaveUsableFonts() {
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* files = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* found = FcFontList(nullptr, any, files);
+    const bool usable = found != nullptr && found->nfont > 0;
+    if (found != nullptr)
+        FcFontSetDestroy(found);
+    FcObjectSetDestroy(files);
+    FcPatternDestroy(any);
+    return usable;
+}
+
 int SelectFont(const TFont& font) {
     static std::map<std::pair<std::string, bool>, int> ids;
     static int nextId = FL_FREE_FONT;

@@ -3,6 +3,7 @@
 #include "toolkit/TEdit.h"
 #include "toolkit/TForm.h"
 #include "toolkit/fltk/EventTranslation.h"
+#include "toolkit/fltk/FieldPaste.h"
 #include "toolkit/fltk/FltkFonts.h"
 
 #include <FL/Fl.H>
@@ -32,9 +33,42 @@ void NativeEdit::Changed(Fl_Widget*, void* self) {
     native->edit_.TextEditedByUser(std::string(native->value(), native->size()));
 }
 
+void NativeEdit::Paste(bool clipboard) {
+    PasteIntoField(*this, clipboard ? PasteSource::Clipboard : PasteSource::Primary,
+                   [this] { Changed(this, this); });
+}
+
 int NativeEdit::handle(int event) {
     PassPushedMouseEvent(form_, event);
     switch (event) {
+    case FL_KEYBOARD: {
+        // FLTK's own paste keys, sent to our receiver instead.
+        const int mods = Fl::event_state() & (FL_META | FL_CTRL | FL_ALT);
+        const bool ctrlV = Fl::event_key() == 'v' && mods == FL_CTRL;
+        const bool shiftInsert =
+            Fl::event_key() == FL_Insert && mods == 0 && Fl::event_state(FL_SHIFT);
+        if ((ctrlV || shiftInsert) && !readonly()) {
+            Paste(true);
+            return 1;
+        }
+        break;
+    }
+    case FL_RELEASE:
+        if (Fl::event_button() == FL_MIDDLE_MOUSE) {
+            Fl::event_is_click(0);
+            if (!readonly())
+                Paste(false);
+            return 1;
+        }
+        break;
+    // Text only ever arrives through Paste(); a field takes no drops.
+    case FL_PASTE:
+        return 1;
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+    case FL_DND_RELEASE:
+        return 0;
     case FL_PUSH:
         if (Fl::event_button() == FL_RIGHT_MOUSE) {
             ShowContextMenu();
@@ -90,8 +124,8 @@ void NativeEdit::ShowContextMenu() {
         copy(1);
         break;
     case 3:
-        Fl::paste(*this, 1);
-        break;
+        Paste(true);
+        return;
     case 4:
         cut();
         break;

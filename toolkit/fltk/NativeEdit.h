@@ -17,6 +17,8 @@ class NativeEdit : public Fl_Input {
   private:
     static void Changed(Fl_Widget* widget, void* self);
     void ShowContextMenu();
+    // Pastes the clipboard, or the primary selection, through our own receiver.
+    void Paste(bool clipboard);
 
     TForm& form_;
     TEdit& edit_;

@@ -1,0 +1,415 @@
+// Other clients and oversized input: pastes from owners that lie, flood or stall, a drop nobody
+// asked for, and displays that cannot be opened. The program must stay alive and responsive, and
+// the field must hold what a sound paste gives, or nothing new.
+
+#include "tests/e2e/app/TincturoSession.h"
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/ScreenPixels.h"
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace MainLayout;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kFieldLimit = 32767;
+// FLTK's own receiver busy-waited 10 s on a stalled owner; a program that answers a click well
+// inside that is not frozen.
+constexpr int kClickBoundMs = 5000;
+// Longer than the receiver waits for a stalled owner.
+constexpr int kPastStallMs = 3000;
+
+std::string Pattern(std::size_t length) {
+    std::string text(length, '0');
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = static_cast<char>('0' + i % 10);
+    return text;
+}
+
+// The code field as the user sees it: every pixel inside its border.
+std::vector<std::uint32_t> FieldPixels(TincturoSession& session, const ClientRect& field) {
+    const RootPoint at = session.ToRoot({field.x + 2, field.y + 2});
+    RootSnapshot shot(session.X(), at.x, at.y, field.width - 4, field.height - 4);
+    std::vector<std::uint32_t> pixels;
+    if (!shot.Valid())
+        return pixels;
+    for (int y = 0; y < field.height - 4; ++y)
+        for (int x = 0; x < field.width - 4; ++x)
+            pixels.push_back(shot.At(at.x + x, at.y + y));
+    return pixels;
+}
+
+// The field's selected text is drawn on the selection colour.
+bool ShowsSelection(const std::vector<std::uint32_t>& pixels) {
+    constexpr std::uint32_t kSelection = 0x000080;
+    return std::find(pixels.begin(), pixels.end(), kSelection) != pixels.end();
+}
+
+enum class Gesture { CtrlV, ShiftInsert, MiddleClick, MenuPaste };
+
+struct PasteCase {
+    const char* name;
+    std::vector<std::string> ownerArguments;
+    Gesture gesture;
+    // How many characters the field holds afterwards; nothing: unchanged.
+    std::optional<std::size_t> expectedLength;
+};
+
+class PasteE2eTest : public ::testing::TestWithParam<PasteCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready());
+        ASSERT_TRUE(session_.Start());
+        ASSERT_TRUE(session_.WaitUntilShown());
+    }
+
+    void StartOwner(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {SELECTION_OWNER_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ownerPid_ = session_.Server().StartProgram(argv);
+        ASSERT_GT(ownerPid_, 0);
+        Display* x = session_.X();
+        const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return XGetSelectionOwner(x, clipboard) != None &&
+                       XGetSelectionOwner(x, XA_PRIMARY) != None;
+            },
+            kStartMs))
+            << "the test owner never took the clipboard; the log:\n"
+            << session_.Log();
+    }
+
+    void Paste(Gesture gesture) {
+        FakeInput& input = session_.Input();
+        const RootPoint field = session_.ToRoot(kHtml.Centre());
+        switch (gesture) {
+        case Gesture::CtrlV:
+            input.Tap(XK_v, {XK_Control_L});
+            break;
+        case Gesture::ShiftInsert:
+            input.Tap(XK_Insert, {XK_Shift_L});
+            break;
+        case Gesture::MiddleClick:
+            input.Click(field.x, field.y, Button2);
+            break;
+        case Gesture::MenuPaste:
+            // The field's menu: Undo, Cut, Copy, Paste; with the text selected all are active.
+            input.Click(field.x, field.y, Button3);
+            WaitUntil([&] { return false; }, 300);
+            for (int i = 0; i < 4; ++i)
+                input.Tap(XK_Down);
+            input.Tap(XK_Return);
+            break;
+        }
+    }
+
+    // Clicks into another field and copies it: the program answered when the copy arrives.
+    void ExpectAnswersAClick() {
+        const auto start = Clock::now();
+        const std::optional<std::string> delphi = session_.CopyEdit(kDelphi);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        EXPECT_EQ(delphi, "clBlack") << "the program did not answer a click";
+        EXPECT_LT(spent, kClickBoundMs) << "a click took " << spent << " ms to be answered";
+    }
+
+    void ExpectAlive() {
+        EXPECT_FALSE(session_.WaitForExit(0).has_value())
+            << "the program ended, status " << session_.WaitForExit(0).value_or(-1)
+            << "; the log:\n"
+            << session_.Log();
+    }
+
+    TincturoSession session_;
+    pid_t ownerPid_ = -1;
+};
+
+TEST_P(PasteE2eTest, LeavesTheProgramAliveAndTheFieldBounded) {
+    const PasteCase& row = GetParam();
+    StartOwner(row.ownerArguments);
+    session_.Click(kHtml.Centre());
+    ASSERT_TRUE(session_.Input().Tap(XK_a, {XK_Control_L}));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsSelection(FieldPixels(session_, kHtml)); }, kReactMs));
+    if (row.gesture == Gesture::MiddleClick) {
+        // A middle click inserts where it points; start from an empty field.
+        ASSERT_TRUE(session_.Input().Tap(XK_Delete));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !ShowsSelection(FieldPixels(session_, kHtml)); }, kReactMs));
+    }
+    const std::vector<std::uint32_t> before = FieldPixels(session_, kHtml);
+    ASSERT_FALSE(before.empty());
+
+    Paste(row.gesture);
+    if (row.expectedLength) {
+        // The owner ends once the transfer is over, served or abandoned by us.
+        EXPECT_TRUE(session_.Server().WaitForProgramExit(ownerPid_, kReactMs).has_value())
+            << "the owner's transfer never ended";
+        EXPECT_TRUE(WaitUntil([&] { return FieldPixels(session_, kHtml) != before; }, kReactMs))
+            << "the field shows no pasted text";
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPastStallMs));
+        EXPECT_EQ(FieldPixels(session_, kHtml), before) << "the field changed on a stalled paste";
+    }
+    ExpectAlive();
+    ExpectAnswersAClick();
+
+    const std::optional<std::string> text = session_.CopyEdit(kHtml);
+    ASSERT_TRUE(text) << "the field could not be copied";
+    EXPECT_LE(text->size(), kFieldLimit);
+    if (row.expectedLength) {
+        EXPECT_EQ(text->size(), *row.expectedLength);
+        EXPECT_EQ(*text, Pattern(text->size())) << "the pasted text is not the owner's";
+    } else {
+        EXPECT_EQ(*text, "#000000");
+    }
+    ExpectAlive();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, PasteE2eTest,
+    ::testing::Values(
+        PasteCase{"ShortDirect", {"--size=20", "--direct"}, Gesture::CtrlV, 20},
+        PasteCase{"OneMebibyteDirect", {"--size=1048576", "--direct"}, Gesture::CtrlV, kFieldLimit},
+        PasteCase{"ExactSizeIncremental",
+                  {"--size=200000", "--announce=exact"},
+                  Gesture::CtrlV,
+                  kFieldLimit},
+        PasteCase{"EmptySizeProperty",
+                  {"--size=200000", "--announce=empty"},
+                  Gesture::MiddleClick,
+                  kFieldLimit},
+        PasteCase{"AnnouncedFourGigabytes",
+                  {"--size=100000", "--announce=0xFFFFFFFF"},
+                  Gesture::ShiftInsert,
+                  kFieldLimit},
+        PasteCase{"EightMebibytes",
+                  {"--size=8388608", "--announce=exact"},
+                  Gesture::MenuPaste,
+                  kFieldLimit},
+        PasteCase{"Stalled", {"--size=200000", "--stall"}, Gesture::CtrlV, std::nullopt}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+class DropE2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready());
+        ASSERT_TRUE(session_.Start());
+        ASSERT_TRUE(session_.WaitUntilShown());
+    }
+
+    TincturoSession session_;
+};
+
+TEST_F(DropE2eTest, ADropFromAnotherClientChangesNothing) {
+    Display* x = session_.X();
+    const Atom aware = XInternAtom(x, "XdndAware", False);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            int count = 0;
+            Atom* properties = XListProperties(x, session_.MainWindow(), &count);
+            bool found = false;
+            for (int i = 0; i < count; ++i)
+                found = found || properties[i] == aware;
+            if (properties != nullptr)
+                XFree(properties);
+            return !found;
+        },
+        kReactMs))
+        << "the main window still offers itself as a drop target";
+
+    const std::vector<std::uint32_t> before = FieldPixels(session_, kHtml);
+    const RootPoint field = session_.ToRoot(kHtml.Centre());
+    const pid_t sender =
+        session_.Server().StartProgram({DROP_SENDER_BINARY, std::to_string(session_.MainWindow()),
+                                        std::to_string(field.x), std::to_string(field.y)});
+    ASSERT_GT(sender, 0);
+    EXPECT_EQ(session_.Server().WaitForProgramExit(sender, kReactMs), 0);
+
+    EXPECT_FALSE(session_.WaitForExit(0).has_value()) << session_.Log();
+    EXPECT_EQ(FieldPixels(session_, kHtml), before);
+    EXPECT_EQ(session_.CopyEdit(kHtml), "#000000");
+}
+
+// On an 8-bit PseudoColor screen the labels show their text, not a solid black box.
+TEST(PseudoColorE2eTest, LabelsShowTheirText) {
+    TincturoSession session(
+        XvfbScreen{TincturoSession::kScreenWidth, TincturoSession::kScreenHeight, 8});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(WaitUntil([&] { return IsOnScreen(session.X(), session.MainWindow()); }, kStartMs));
+    // Around the caption "Optimizer" of the first group box, on the button face.
+    constexpr ClientRect kCaption{8, 1, 70, 14};
+    struct Ink {
+        int black = 0;
+        int longestRun = 0; // of black pixels in a row
+    };
+    // Screen pixels are colour map indices here: each is looked up in the colour map.
+    const auto ink = [&] {
+        Ink seen;
+        Display* x = session.X();
+        const RootPoint at = session.ToRoot({kCaption.x, kCaption.y});
+        XImage* image = XGetImage(x, DefaultRootWindow(x), at.x, at.y, kCaption.width,
+                                  kCaption.height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return seen;
+        for (int y = 0; y < kCaption.height; ++y) {
+            int run = 0;
+            for (int dx = 0; dx < kCaption.width; ++dx) {
+                XColor colour{};
+                colour.pixel = XGetPixel(image, dx, y);
+                XQueryColor(x, DefaultColormap(x, DefaultScreen(x)), &colour);
+                const bool black = colour.red == 0 && colour.green == 0 && colour.blue == 0;
+                run = black ? run + 1 : 0;
+                seen.black += black ? 1 : 0;
+                seen.longestRun = std::max(seen.longestRun, run);
+            }
+        }
+        XDestroyImage(image);
+        return seen;
+    };
+    // Letters: some black, in strokes no wider than a letter; a filled box has long runs.
+    EXPECT_TRUE(WaitUntil([&] { return ink().black > 20 && ink().longestRun <= 8; }, kReactMs))
+        << "black pixels " << ink().black << ", longest black run " << ink().longestRun;
+}
+
+// A stand-in X server at a display number of its own that turns every client away, as a server
+// does when the client brings no valid authorisation.
+class RefusingServer {
+  public:
+    RefusingServer() {
+        for (int number = 4200; number < 4300 && fd_ < 0; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (std::filesystem::exists(path))
+                continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            // The abstract name Xlib tries first on Linux: nothing lands in the file system.
+            std::memcpy(address.sun_path + 1, path.data(), path.size());
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                listen(fd, 8) == 0) {
+                fd_ = fd;
+                name_ = ":" + std::to_string(number);
+            } else {
+                close(fd);
+            }
+        }
+        if (fd_ >= 0)
+            thread_ = std::thread([this] { Serve(); });
+    }
+    ~RefusingServer() {
+        if (fd_ >= 0) {
+            shutdown(fd_, SHUT_RDWR);
+            close(fd_);
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    const std::string& Name() const { return name_; }
+
+  private:
+    void Serve() {
+        for (;;) {
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char request[512];
+            [[maybe_unused]] const ssize_t got = read(client, request, sizeof request);
+            // Connection setup "Failed": reason length, protocol 11.0, the reason padded to 4.
+            const std::string reason = "Authorization required, but no authorization protocol "
+                                       "specified";
+            const std::size_t padded = (reason.size() + 3) / 4 * 4;
+            std::string reply(8 + padded, '\0');
+            reply[1] = static_cast<char>(reason.size());
+            reply[2] = 11;
+            reply[6] = static_cast<char>(padded / 4);
+            reply.replace(8, reason.size(), reason);
+            [[maybe_unused]] const ssize_t sent =
+                send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+
+    int fd_ = -1;
+    std::string name_;
+    std::thread thread_;
+};
+
+struct StartFailure {
+    const char* name;
+    // The DISPLAY the program gets: "unset", "nothing" (a number no server listens at) or
+    // "refusing".
+    std::string display;
+    std::vector<std::string> expectedWords;
+};
+
+class StartFailureE2eTest : public ::testing::TestWithParam<StartFailure> {};
+
+TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
+    const StartFailure& row = GetParam();
+    RefusingServer refusing;
+    ASSERT_FALSE(refusing.Name().empty()) << "no display number free for the stand-in server";
+    std::string display;
+    std::vector<std::string> env = {"DISPLAY"};
+    if (row.display == "refusing") {
+        display = refusing.Name();
+    } else if (row.display == "nothing") {
+        // The number after the stand-in's: free, or the loop above would have taken it.
+        display = ":" + std::to_string(std::stoi(refusing.Name().substr(1)) + 1);
+        ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
+    }
+    if (!display.empty())
+        env = {"DISPLAY=" + display};
+
+    char dir[] = "/tmp/tincturo-e2e-start-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string output = std::string(dir) + "/output";
+    const pid_t pid = SpawnChild({TINCTURO_BINARY}, env, output);
+    ASSERT_GT(pid, 0);
+    const std::optional<int> status = WaitForChildExit(pid, kStartMs);
+    if (!status)
+        EndChild(pid);
+    std::ifstream in(output);
+    std::stringstream said;
+    said << in.rdbuf();
+    std::filesystem::remove_all(dir);
+
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(*status, 1) << "it said: " << said.str();
+    EXPECT_NE(said.str().find("tincturo: "), std::string::npos) << "it said: " << said.str();
+    EXPECT_NE(said.str().find(display), std::string::npos) << "it said: " << said.str();
+    for (const std::string& word : row.expectedWords)
+        EXPECT_NE(said.str().find(word), std::string::npos) << "it said: " << said.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, StartFailureE2eTest,
+    ::testing::Values(StartFailure{"Unset", "unset", {"DISPLAY is not set"}},
+                      StartFailure{"NoServer", "nothing", {"no X server is running there"}},
+                      StartFailure{"RefusedAuthorisation", "refusing", {"refused", "authorised"}}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
