@@ -7,13 +7,10 @@
 namespace {
 
 // Asked for with XInternAtom(..., False) by desktop/.
-constexpr const char* kCreated[] = {"_NET_REQUEST_FRAME_EXTENTS",
-                                    "_NET_WM_STATE",
-                                    "_NET_WM_STATE_MAXIMIZED_VERT",
-                                    "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                    "_MOTIF_WM_HINTS",
-                                    "_NET_ACTIVE_WINDOW",
-                                    "_NET_WM_MOVERESIZE"};
+constexpr const char* kCreated[] = {
+    "_NET_REQUEST_FRAME_EXTENTS",   "_NET_WM_STATE",   "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ", "_MOTIF_WM_HINTS", "_NET_ACTIVE_WINDOW",
+    "_NET_WM_MOVERESIZE",           "_NET_WM_PING"};
 // Asked for only if they exist (ExistingAtom): interning them must not create them.
 constexpr const char* kExisting[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                      "_NET_FRAME_EXTENTS", "_NET_WORKAREA"};

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 class Fl_RGB_Image;
 class HintWindow;
@@ -22,8 +24,9 @@ class FltkBackend : public Backend {
     ~FltkBackend() override;
 
     XDisplay* Display() const;
-    void SetProgramIcon(const Picture& icon);
-    const Fl_RGB_Image* ProgramIcon() const { return icon_.get(); }
+    // The icon every window of the program gives the task bar and switchers (_NET_WM_ICON),
+    // in each size given.
+    void SetProgramIcons(std::span<const Picture> sizes);
     // The window manager's frame around a decorated window, learnt once.
     FrameExtents DecoratedFrame();
 
@@ -50,8 +53,6 @@ class FltkBackend : public Backend {
     };
     static void TimerFired(void* data);
 
-    std::unique_ptr<Fl_RGB_Image> icon_;
-    std::vector<unsigned char> iconBytes_;
     std::optional<FrameExtents> frame_;
     XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;
