@@ -1,10 +1,11 @@
 #include "about/TForm2.h"
+#include "app/CommandLine.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
 #include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
-#include "resources/ProgramIcon.h"
+#include "resources/WindowIcons.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/fltk/FltkBackend.h"
 
@@ -29,12 +30,15 @@ TWindowState StartState(ShowRequest request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const CommandLine command = ParseCommandLine(argc, argv);
+    if (command.action != CommandAction::Run)
+        return PrintRequestedText(command.action, stdout);
     FltkBackend backend;
     if (const std::optional<std::string> failure = backend.Open()) {
         std::fprintf(stderr, "%s\n", failure->c_str());
         return 1;
     }
-    backend.SetProgramIcon(ProgramIcon());
+    backend.SetProgramIcons(WindowIcons());
     SetScreenPixelReader([display = backend.Display()] { return ReadPixelUnderPointer(display); });
     TForm2::OpenAddress = OpenWebAddress;
 
@@ -42,6 +46,6 @@ int main(int argc, char** argv) {
     application.Title = "Tincturo";
     application.CreateForm(Form1);
     application.CreateForm(Form2);
-    application.Run(StartState(ParseShowRequest(argc, argv)));
+    application.Run(StartState(command.show));
     return 0;
 }

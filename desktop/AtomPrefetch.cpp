@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kCreated[] = {
     "_NET_REQUEST_FRAME_EXTENTS",   "_NET_WM_STATE",   "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ", "_MOTIF_WM_HINTS", "_NET_ACTIVE_WINDOW",
-    "_NET_WM_MOVERESIZE",           "_TINCTURO_PASTE"};
+    "_NET_WM_MOVERESIZE",           "_TINCTURO_PASTE", "_NET_WM_PING"};
 // Asked for only if they exist (ExistingAtom): interning them must not create them.
 constexpr const char* kExisting[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                      "_NET_FRAME_EXTENTS", "_NET_WORKAREA"};

@@ -3,9 +3,15 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
-  libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev)
+  libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  librsvg2-bin)
 RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
-TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth)
+TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
+  desktop-file-utils appstream man-db)
+# scripts/package: CPack's Debian generator computes the run-time dependencies with these.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# scripts/screenshots: the program under Xvfb and openbox, photographed.
+SCREENSHOT_PACKAGES=(xvfb openbox x11-utils x11-xserver-utils xdotool imagemagick)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
 BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox)
 # scripts/fuzz: clang and its libFuzzer runtime.

@@ -3,6 +3,7 @@
 #include "desktop/AtomPrefetch.h"
 #include "desktop/DisplayOpening.h"
 #include "desktop/IndexedVisualText.h"
+#include "desktop/WindowManagerPing.h"
 #include "desktop/WindowManagerRequests.h"
 #include "toolkit/fltk/FieldPaste.h"
 #include "toolkit/fltk/FltkCanvas.h"
@@ -14,6 +15,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -60,6 +62,11 @@ constexpr const char* kFltkAtoms[] = {"WM_DELETE_WINDOW",
                                       "_NET_WORKAREA",
                                       "_NET_WM_ICON",
                                       "_NET_ACTIVE_WINDOW"};
+// Answered before FLTK sees the event: FLTK 1.3 has no use for a ping.
+int AnswerWindowManagerPing(void* event, void*) {
+    return AnswerPing(fl_display, *static_cast<const NativeXEvent*>(event)) ? 1 : 0;
+}
+
 // How long start-up may wait for the window manager to tell its frame size.
 constexpr int kFrameProbeMs = 300;
 } // namespace
@@ -77,6 +84,7 @@ std::optional<std::string> FltkBackend::Open() {
     InstallFieldPaste(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.
     frameProbe_ = StartFrameProbe(fl_display);
+    Fl::add_system_handler(AnswerWindowManagerPing, nullptr);
     RegisterFontDirectories();
     if (!HaveUsableFonts())
         return "tincturo: no usable fonts to draw on the X display " + opening.name +
@@ -98,16 +106,26 @@ FltkBackend::~FltkBackend() {
         Fl::remove_timeout(TimerFired, timer.get());
 }
 
-void FltkBackend::SetProgramIcon(const Picture& picture) {
-    iconBytes_.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const std::uint32_t p = picture.pixels[i];
-        iconBytes_[i * 4 + 0] = static_cast<unsigned char>(p >> 16);
-        iconBytes_[i * 4 + 1] = static_cast<unsigned char>(p >> 8);
-        iconBytes_[i * 4 + 2] = static_cast<unsigned char>(p);
-        iconBytes_[i * 4 + 3] = static_cast<unsigned char>(p >> 24);
+void FltkBackend::SetProgramIcons(std::span<const Picture> sizes) {
+    std::vector<std::vector<unsigned char>> bytes;
+    std::vector<std::unique_ptr<Fl_RGB_Image>> images;
+    std::vector<const Fl_RGB_Image*> list;
+    for (const Picture& picture : sizes) {
+        std::vector<unsigned char>& rgba = bytes.emplace_back(picture.pixels.size() * 4);
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            const std::uint32_t p = picture.pixels[i];
+            rgba[i * 4 + 0] = Picture::Red(p);
+            rgba[i * 4 + 1] = Picture::Green(p);
+            rgba[i * 4 + 2] = Picture::Blue(p);
+            rgba[i * 4 + 3] = Picture::Alpha(p);
+        }
+        images.push_back(
+            std::make_unique<Fl_RGB_Image>(rgba.data(), picture.width, picture.height, 4));
+        list.push_back(images.back().get());
     }
-    icon_ = std::make_unique<Fl_RGB_Image>(iconBytes_.data(), picture.width, picture.height, 4);
+    // FLTK turns them into the property data at once and keeps only that, for every window
+    // without icons of its own: ours and the error box alike.
+    Fl_Window::default_icons(list.data(), static_cast<int>(list.size()));
 }
 
 FrameExtents FltkBackend::DecoratedFrame() {

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class Fl_RGB_Image;
 class HintWindow;
@@ -23,8 +25,9 @@ class FltkBackend : public Backend {
     ~FltkBackend() override;
 
     XDisplay* Display() const;
-    void SetProgramIcon(const Picture& icon);
-    const Fl_RGB_Image* ProgramIcon() const { return icon_.get(); }
+    // The icon every window of the program gives the task bar and switchers (_NET_WM_ICON),
+    // in each size given.
+    void SetProgramIcons(std::span<const Picture> sizes);
     // The window manager's frame around a decorated window, learnt once.
     FrameExtents DecoratedFrame();
 
@@ -51,8 +54,6 @@ class FltkBackend : public Backend {
     };
     static void TimerFired(void* data);
 
-    std::unique_ptr<Fl_RGB_Image> icon_;
-    std::vector<unsigned char> iconBytes_;
     std::optional<FrameExtents> frame_;
     XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;

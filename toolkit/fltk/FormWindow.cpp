@@ -3,6 +3,7 @@
 #include "desktop/FirstMap.h"
 #include "desktop/ScreenGeometry.h"
 #include "desktop/UpArrowCursor.h"
+#include "desktop/WindowManagerPing.h"
 #include "desktop/WindowManagerRequests.h"
 #include "desktop/WindowMove.h"
 #include "toolkit/TApplication.h"
@@ -39,8 +40,6 @@ FormWindow::FormWindow(FltkBackend& backend, TForm& form)
     // Controls keep their place relative to the top-left corner whatever the window's size.
     resizable(nullptr);
     ApplySizeLimits(true);
-    if (const Fl_RGB_Image* icon = backend.ProgramIcon())
-        this->icon(icon);
 }
 
 void FormWindow::ApplySizeLimits(bool fixed) {
@@ -176,6 +175,16 @@ void FormWindow::SetCursor(TCursor cursor) {
         this->cursor(FL_CURSOR_DEFAULT);
         break;
     }
+}
+
+void FormWindow::show() {
+    const bool creating = !shown();
+    Fl_Double_Window::show();
+    // FLTK lists only WM_DELETE_WINDOW, on each new X window (one per showing, as hiding
+    // destroys it). Replaced before the output is flushed, so it reaches the server together
+    // with the map request, before the window manager can look.
+    if (creating && shown())
+        AdvertiseWindowProtocols(fl_display, fl_xid(this));
 }
 
 void FormWindow::draw() {

@@ -30,6 +30,7 @@ class FormWindow : public Fl_Double_Window, public NativeWindow {
     void SetCursor(TCursor cursor) override;
 
     // Fl_Double_Window
+    void show() override;
     void draw() override;
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;

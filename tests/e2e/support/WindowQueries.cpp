@@ -108,7 +108,8 @@ std::vector<unsigned long> LongProperty(Display* display, Window window, const c
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+    // Up to 256 KiB: enough for every size of a window icon (_NET_WM_ICON).
+    if (XGetWindowProperty(display, window, property, 0, 65536, False, type, &actualType, &format,
                            &count, &after, &data) == Success &&
         data != nullptr && actualType == type && format == 32) {
         const auto* longs = reinterpret_cast<const unsigned long*>(data);

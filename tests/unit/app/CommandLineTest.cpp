@@ -1,0 +1,114 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandCase {
+    std::vector<const char*> arguments; // after the program name
+    CommandAction action;
+    ShowRequest show;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << "tincturo";
+    for (const char* argument : c.arguments) {
+        *out << " '" << argument << "'";
+    }
+}
+
+class CommandLineTable : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTable, ReadsTheRequest) {
+    std::vector<const char*> argv = {"tincturo"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    argv.push_back(nullptr); // as main() gets it
+    const CommandLine command = ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+    EXPECT_EQ(command.action, GetParam().action);
+    EXPECT_EQ(command.show, GetParam().show);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTable,
+    ::testing::Values(
+        CommandCase{{}, CommandAction::Run, ShowRequest::Normal},
+        CommandCase{{"-maximized"}, CommandAction::Run, ShowRequest::Maximized},
+        CommandCase{
+            {"-iconic", "stray", "--frobnicate"}, CommandAction::Run, ShowRequest::Minimized},
+        CommandCase{{"--help"}, CommandAction::ShowHelp, ShowRequest::Normal},
+        CommandCase{{"--version"}, CommandAction::ShowVersion, ShowRequest::Normal},
+        // The first of the two decides, wherever it stands.
+        CommandCase{
+            {"-iconic", "--version", "--help"}, CommandAction::ShowVersion, ShowRequest::Minimized},
+        CommandCase{{"--help", "--version"}, CommandAction::ShowHelp, ShowRequest::Normal},
+        // Near misses are ignored like any other argument.
+        CommandCase{{"-help", "--Help", "--version=1", "-v", "-h", ""},
+                    CommandAction::Run,
+                    ShowRequest::Normal}));
+
+TEST(CommandLine, OnlyArgumentsAfterTheProgramCount) {
+    const char* named[] = {"--help", nullptr};
+    EXPECT_EQ(ParseCommandLine(1, named).action, CommandAction::Run);
+    const char* longer[] = {"tincturo", "-iconic", "--help", nullptr};
+    EXPECT_EQ(ParseCommandLine(2, longer).action, CommandAction::Run);
+    EXPECT_EQ(ParseCommandLine(0, nullptr).action, CommandAction::Run);
+}
+
+std::string Printed(CommandAction action, int* status) {
+    std::FILE* out = std::tmpfile();
+    if (out == nullptr) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+    *status = PrintRequestedText(action, out);
+    std::rewind(out);
+    std::string text;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
+        text.append(buffer, n);
+    }
+    std::fclose(out);
+    return text;
+}
+
+TEST(CommandLine, VersionPrintsTheProductAndItsVersion) {
+    int status = -1;
+    EXPECT_EQ(Printed(CommandAction::ShowVersion, &status), "Tincturo 2.0.0\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(CommandLine, HelpNamesEveryRequestAndOption) {
+    int status = -1;
+    const std::string help = Printed(CommandAction::ShowHelp, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(help.rfind("Usage: tincturo", 0), 0u) << help;
+    for (const char* word : {"-iconic", "-maximized", "--help", "--version", "DISPLAY"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word << " is missing from:\n" << help;
+    }
+    for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+        end = help.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the text does not end with a newline";
+        EXPECT_LE(end - start, 80u)
+            << "too wide for a terminal: " << help.substr(start, end - start);
+    }
+}
+
+TEST(CommandLine, RunPrintsNothing) {
+    int status = -1;
+    EXPECT_EQ(Printed(CommandAction::Run, &status), "");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(CommandLine, AFullOutputIsAFailure) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(PrintRequestedText(CommandAction::ShowHelp, full), 1);
+    std::fclose(full);
+}
+
+} // namespace
