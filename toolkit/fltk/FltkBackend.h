@@ -34,6 +34,8 @@ class FltkBackend : public Backend {
     TPoint PointerPosition() override;
     std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(int id) override;
+    void WatchDescriptor(int fd, bool alsoWritable, std::function<void()> ready) override;
+    void UnwatchDescriptor(int fd) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowHint(const std::string& text, TPoint at, TColor background) override;
     void HideHint() override;
@@ -49,6 +51,7 @@ class FltkBackend : public Backend {
         int id;
     };
     static void TimerFired(void* data);
+    static void DescriptorReady(int fd, void* data);
 
     std::unique_ptr<Fl_RGB_Image> icon_;
     std::vector<unsigned char> iconBytes_;
@@ -56,5 +59,6 @@ class FltkBackend : public Backend {
     XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;
     int nextTimerId_ = 1;
+    std::map<int, std::function<void()>> descriptorWatches_;
     std::unique_ptr<HintWindow> hint_;
 };
