@@ -19,7 +19,7 @@ OutsideColorPicker* PickerInUse() {
 } // namespace
 
 const char* const kOutsidePickFailedText =
-    "Picking a colour outside Tincturo's window needs the desktop's colour-picker portal: "
+    "Picking a colour outside Tincturo's window needs the desktop's colour-picker portal:\n"
     "xdg-desktop-portal with a back-end that supports picking colours.\n\nThe pick failed: ";
 
 void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

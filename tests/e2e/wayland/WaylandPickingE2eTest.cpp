@@ -5,6 +5,7 @@
 #include "colour/ColorCodes.h"
 #include "tests/e2e/support/ScreenPixels.h"
 #include "tests/e2e/support/WaitUntil.h"
+#include "tests/e2e/support/WindowQueries.h"
 
 #include <X11/keysym.h>
 
@@ -138,6 +139,51 @@ TEST(WaylandPickingTest, AClickOnTheStripPicksThePixelShown) {
         ExpectCodesOf(CopyCodes(session), colour);
     }
     EXPECT_TRUE(session.Bus().PickParents().empty()) << "the strip asked the portal";
+}
+
+// The rest of the program as a user meets it on a Wayland desktop (maximised, to show the chrome).
+class WaylandWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready());
+        ASSERT_TRUE(session_.Start({"-maximized"}));
+        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip))
+            << "the maximised window's panel did not show";
+    }
+
+    WaylandSession session_{{}};
+};
+
+TEST_F(WaylandWindowsTest, SlidersMixAndAboutOpensAndHides) {
+    // The red slider's right arrow: one step.
+    session_.Click({8 + 8 + 65 - 4, 8 + 56 + 4});
+    EXPECT_TRUE(session_.WaitForPixel(kColorBox2.Centre(), 0x010000));
+
+    session_.Click(kAboutButton.Centre());
+    Window about = None;
+    ASSERT_TRUE(WaitUntil([&] { return (about = session_.FindShownWindow("About")) != None; },
+                          kWaylandReactMs));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return session_.PixelAt(AboutLayout::kTitleStripFace, about) == Colours::kTitleStrip;
+        },
+        kWaylandReactMs));
+    const std::optional<WindowBox> box = RootBox(session_.X(), about);
+    ASSERT_TRUE(box);
+    session_.Input().Click(box->x + AboutLayout::kOkayButton.Centre().x,
+                           box->y + AboutLayout::kOkayButton.Centre().y);
+    EXPECT_TRUE(
+        WaitUntil([&] { return session_.FindShownWindow("About") == None; }, kWaylandReactMs));
+}
+
+TEST_F(WaylandWindowsTest, ExitEndsTheProgram) {
+    session_.Click(kExitButton.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
+}
+
+TEST_F(WaylandWindowsTest, TheCloseCrossEndsTheProgram) {
+    session_.Click(kCloseCross.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
 }
 
 } // namespace

@@ -52,8 +52,10 @@ WaylandSession::~WaylandSession() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult WaylandSession::Start() {
-    pid_ = server_->StartProgram({TINCTURO_BINARY}, {bus_->AddressVariable()});
+::testing::AssertionResult WaylandSession::Start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{TINCTURO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = server_->StartProgram(argv, {bus_->AddressVariable()});
     if (pid_ < 0)
         return ::testing::AssertionFailure() << "cannot start " << TINCTURO_BINARY;
     const bool found = WaitUntil(
@@ -138,6 +140,10 @@ Window WaylandSession::FindShownWindow(const std::string& title) const {
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+std::optional<int> WaylandSession::WaitForExit(int timeoutMs) {
+    return server_->WaitForProgramExit(pid_, timeoutMs);
 }
 
 std::string WaylandSession::Log() const {

@@ -30,7 +30,7 @@ class WaylandSession {
 
     ::testing::AssertionResult Ready() const;
     // Starts the program and waits until its main window is shown and painted.
-    ::testing::AssertionResult Start();
+    ::testing::AssertionResult Start(const std::vector<std::string>& arguments = {});
 
     Display* X() const { return display_.get(); }
     FakeInput& Input() { return *input_; }
@@ -48,6 +48,9 @@ class WaylandSession {
     std::optional<std::string> CopyEdit(const ClientRect& edit);
     // A top-level window of the program titled `title` that is on the screen, else None.
     Window FindShownWindow(const std::string& title) const;
+
+    // The program's exit status once it ends (nothing while it runs after timeoutMs).
+    std::optional<int> WaitForExit(int timeoutMs = kWaylandReactMs);
 
     std::string Log() const;
 
