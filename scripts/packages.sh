@@ -3,9 +3,15 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev
-  libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev)
-RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
-TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth)
+  libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  libxrandr-dev libsystemd-dev)
+# libsystemd0 gives the D-Bus client the program loads for a pick through the desktop portal.
+RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
+# The Wayland tests: headless sway with XWayland, started as nobody through setpriv
+# (util-linux) and opened to root with xhost (x11-xserver-utils); the portal front-end on a
+# private dbus-daemon, with a test back-end built on libsystemd's sd-bus.
+TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
+  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
 BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox)
 # Other colour pickers bench/run --with-peers compares against, each optional; a session bus
