@@ -80,6 +80,8 @@ PortalColorPick::~PortalColorPick() {
 }
 
 bool PortalColorPick::Start(const std::string& parentWindow) {
+    if (started_us_ != 0)
+        return !Finished(); // one pick per object
     started_us_ = NowUs();
     std::string why;
     bus_library_ = LoadSdBusLibrary(&why);
