@@ -1,5 +1,6 @@
 #include "about/TForm2.h"
 #include "app/CommandLine.h"
+#include "app/PortalPicker.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
@@ -27,6 +28,10 @@ TWindowState StartState(ShowRequest request) {
     return TWindowState::wsNormal;
 }
 
+unsigned long MainWindowId() {
+    return Form1 != nullptr && Form1->Native() != nullptr ? Form1->Native()->PlatformId() : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +44,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     backend.SetProgramIcons(WindowIcons());
-    SetScreenPixelReader([display = backend.Display()] { return ReadPixelUnderPointer(display); });
+    // Under XWayland the root cannot be read: the swatch picks through the desktop portal, and
+    // the strip, which lies in our own window, is read from that window.
+    PortalPicker portalPicker(backend, backend.Display(), [] { return MainWindowId(); });
+    SetOutsideColorPicker(&portalPicker);
+    SetScreenPixelReader([display = backend.Display(), &portalPicker] {
+        return portalPicker.Needed() ? ReadOwnWindowPixelUnderPointer(display, MainWindowId())
+                                     : ReadPixelUnderPointer(display);
+    });
     TForm2::OpenAddress = OpenWebAddress;
 
     TApplication application(backend);
@@ -47,5 +59,6 @@ int main(int argc, char** argv) {
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.Run(StartState(command.show));
+    SetOutsideColorPicker(nullptr);
     return 0;
 }

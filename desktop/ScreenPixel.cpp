@@ -23,6 +23,28 @@ TColor LookUpColormap(Display* display, unsigned long pixel) {
     return MixColor(color.red >> 8, color.green >> 8, color.blue >> 8);
 }
 
+// The pixel at (x, y) of a window or the root, decoded; clUnreadablePixel when refused.
+TColor ReadDrawablePixel(Display* display, Window drawable, int x, int y) {
+    // A round trip of its own: on refusal it returns NULL, the error already handled.
+    XImage* image = XGetImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return clUnreadablePixel;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const unsigned long redMask = image->red_mask;
+    const unsigned long greenMask = image->green_mask;
+    const unsigned long blueMask = image->blue_mask;
+    XDestroyImage(image);
+
+    const bool paletteScreen =
+        DefaultVisual(display, DefaultScreen(display))->c_class == DirectColor || redMask == 0 ||
+        greenMask == 0 || blueMask == 0;
+    if (paletteScreen) {
+        return LookUpColormap(display, pixel);
+    }
+    return DecodeMaskedPixel(pixel, redMask, greenMask, blueMask);
+}
+
 } // namespace
 
 TColor ReadPixelUnderPointer(XDisplay* display) {
@@ -40,22 +62,22 @@ TColor ReadPixelUnderPointer(XDisplay* display) {
                        &buttons)) {
         return clUnreadablePixel; // the pointer is on another screen
     }
-    // A round trip of its own: on refusal it returns NULL, the error already handled.
-    XImage* image = XGetImage(display, root, rootX, rootY, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
+    return ReadDrawablePixel(display, root, rootX, rootY);
+}
+
+TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window) {
+    const ScopedXErrorRecording recordErrors;
+    Window pointerRoot = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int buttons = 0;
+    if (window == 0 || !XQueryPointer(display, window, &pointerRoot, &child, &rootX, &rootY,
+                                      &windowX, &windowY, &buttons)) {
         return clUnreadablePixel;
     }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const unsigned long redMask = image->red_mask;
-    const unsigned long greenMask = image->green_mask;
-    const unsigned long blueMask = image->blue_mask;
-    XDestroyImage(image);
-
-    const bool paletteScreen =
-        DefaultVisual(display, DefaultScreen(display))->c_class == DirectColor || redMask == 0 ||
-        greenMask == 0 || blueMask == 0;
-    if (paletteScreen) {
-        return LookUpColormap(display, pixel);
-    }
-    return DecodeMaskedPixel(pixel, redMask, greenMask, blueMask);
+    // Outside the window the read is refused (BadMatch), which gives clUnreadablePixel.
+    return ReadDrawablePixel(display, window, windowX, windowY);
 }

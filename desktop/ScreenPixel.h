@@ -7,3 +7,8 @@
 // (never from the window under the pointer), as 0x00BBGGRR for 16-, 24- and 30-bit screens alike.
 // clUnreadablePixel when the pointer is on another screen or the server refuses the read.
 TColor ReadPixelUnderPointer(XDisplay* display);
+
+// The same for the pixel under the pointer inside one of our own windows, read from that window:
+// where the root cannot be read (an XWayland server), our own windows still can.
+// clUnreadablePixel when the pointer is outside the window or the read is refused.
+TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window);

@@ -1,13 +1,53 @@
 #include "colour/ColorCodes.h"
+#include "main/OutsideColorPicker.h"
 #include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
+#include "toolkit/TApplication.h"
 
 // A pixel that cannot be read (the pointer on another screen, a refused read) is no colour: the
 // preview keeps what it showed and a click picks nothing, so the codes always describe a colour
 // the swatches can show.
 
+namespace {
+
+// The installed outside picker when the swatch must use it (the screen cannot be read).
+OutsideColorPicker* PickerInUse() {
+    OutsideColorPicker* picker = InstalledOutsideColorPicker();
+    return picker != nullptr && picker->Needed() ? picker : nullptr;
+}
+
+} // namespace
+
+const char* const kOutsidePickFailedText =
+    "Picking a colour outside Tincturo's window needs the desktop's colour-picker portal:\n"
+    "xdg-desktop-portal with a back-end that supports picking colours.\n\nThe pick failed: ";
+
 void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+    // Where the screen cannot be read the desktop's own picker takes the colour; a press while
+    // it runs starts no second one.
+    if (OutsideColorPicker* picker = PickerInUse()) {
+        if (!picker->Running())
+            picker->Start([this](const OutsidePickResult& result) { OutsidePickDone(result); });
+        return;
+    }
     Timer1->SetEnabled(true);
+}
+
+void TForm1::OutsidePickDone(const OutsidePickResult& result) {
+    switch (result.status) {
+    case OutsidePickStatus::Picked:
+        // The same end as a swatch release.
+        ShowPickedCodes(result.colour);
+        colorbox2->SetBrushColor(result.colour);
+        colorbox->SetBrushColor(clBlack);
+        Timer1->SetEnabled(false);
+        break;
+    case OutsidePickStatus::Cancelled:
+        break;
+    case OutsidePickStatus::Failed:
+        Application().ShowException(kOutsidePickFailedText + result.message);
+        break;
+    }
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -30,6 +70,9 @@ void TForm1::ShowPickedCodes(TColor picked) {
 }
 
 void TForm1::ColorBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    // The outside picker gives the colour; the release of the press that started it picks nothing.
+    if (PickerInUse())
+        return;
     const TColor picked = colorbox->BrushColor();
     ShowPickedCodes(picked);
     colorbox2->SetBrushColor(picked);

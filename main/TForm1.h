@@ -10,6 +10,8 @@
 #include "toolkit/TShape.h"
 #include "toolkit/TTimer.h"
 
+struct OutsidePickResult;
+
 // The main window: the current colour in colorbox2, the sliders, the five code fields, the
 // spectrum strip and the sampling swatch, plus the decorated panel that shows when maximised.
 class TForm1 : public TForm {
@@ -86,10 +88,15 @@ class TForm1 : public TForm {
     void MixFromSliders();
     // Writes the picked colour's codes and moves the sliders to it (the shared pick steps).
     void ShowPickedCodes(TColor picked);
+    // The end of a pick by the outside picker: a colour picks as a swatch release does.
+    void OutsidePickDone(const OutsidePickResult& result);
 };
 
 // The main window; set before its definition loads, valid until the program ends.
 extern TForm1* Form1;
+
+// The start of the error box's text when the outside picker fails; its reason follows.
+extern const char* const kOutsidePickFailedText;
 
 // Writes the five code fields and the slider positions from the current colour of Form1.
 void ShowColorCodes();

@@ -4,10 +4,15 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
   libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
-  librsvg2-bin)
-RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils)
+  librsvg2-bin libsystemd-dev)
+# libsystemd0 gives the D-Bus client the program loads for a pick through the desktop portal.
+RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
+# The Wayland tests: headless sway with XWayland, started as nobody through setpriv
+# (util-linux) and opened to root with xhost (x11-xserver-utils); the portal front-end on a
+# private dbus-daemon, with a test back-end built on libsystemd's sd-bus.
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
-  desktop-file-utils appstream man-db)
+  desktop-file-utils appstream man-db
+  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev)
 # scripts/package: CPack's Debian generator computes the run-time dependencies with these.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/screenshots: the program under Xvfb and openbox, photographed.

@@ -35,6 +35,9 @@ class NativeWindow {
     // the left button is released.
     virtual void StartInteractiveMove() = 0;
     virtual void SetCursor(TCursor cursor) = 0;
+    // The platform's own id of the window (an X window id), for the desktop services that ask
+    // for it; 0 while the window does not exist or the platform has none.
+    virtual unsigned long PlatformId() { return 0; }
 };
 
 // What the toolkit needs from the platform.
@@ -49,6 +52,11 @@ class Backend : public TextMetrics {
     // nullopt when the platform has no timer left.
     virtual std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) = 0;
     virtual void StopTimer(int id) = 0;
+
+    // Runs `ready` from the event loop whenever `fd` is readable (and writable, when
+    // `alsoWritable`), until unwatched. Watching a descriptor again replaces its watch.
+    virtual void WatchDescriptor(int fd, bool alsoWritable, std::function<void()> ready) = 0;
+    virtual void UnwatchDescriptor(int fd) = 0;
 
     // A modal message box with an error icon and one OK button.
     virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;

@@ -102,6 +102,8 @@ XDisplay* FltkBackend::Display() const {
 FltkBackend::FltkBackend() = default;
 
 FltkBackend::~FltkBackend() {
+    for (auto& [fd, ready] : descriptorWatches_)
+        Fl::remove_fd(fd);
     for (auto& [id, timer] : timers_)
         Fl::remove_timeout(TimerFired, timer.get());
 }
@@ -183,6 +185,28 @@ void FltkBackend::StopTimer(int id) {
         return;
     Fl::remove_timeout(TimerFired, it->second.get());
     timers_.erase(it);
+}
+
+void FltkBackend::WatchDescriptor(int fd, bool alsoWritable, std::function<void()> ready) {
+    // Fl::add_fd adds to the events already watched, so a changed watch starts afresh.
+    Fl::remove_fd(fd);
+    descriptorWatches_[fd] = std::move(ready);
+    Fl::add_fd(fd, alsoWritable ? FL_READ | FL_WRITE : FL_READ, DescriptorReady, this);
+}
+
+void FltkBackend::UnwatchDescriptor(int fd) {
+    if (descriptorWatches_.erase(fd) != 0)
+        Fl::remove_fd(fd);
+}
+
+void FltkBackend::DescriptorReady(int fd, void* data) {
+    auto* backend = static_cast<FltkBackend*>(data);
+    auto it = backend->descriptorWatches_.find(fd);
+    if (it == backend->descriptorWatches_.end())
+        return;
+    // A copy: the callback may unwatch or rewatch its descriptor.
+    const std::function<void()> ready = it->second;
+    ready();
 }
 
 void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& text) {

@@ -38,6 +38,8 @@ class FltkBackend : public Backend {
     TPoint PointerPosition() override;
     std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(int id) override;
+    void WatchDescriptor(int fd, bool alsoWritable, std::function<void()> ready) override;
+    void UnwatchDescriptor(int fd) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowHint(const std::string& text, TPoint at, TColor background) override;
     void HideHint() override;
@@ -53,10 +55,12 @@ class FltkBackend : public Backend {
         int id;
     };
     static void TimerFired(void* data);
+    static void DescriptorReady(int fd, void* data);
 
     std::optional<FrameExtents> frame_;
     XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;
     int nextTimerId_ = 1;
+    std::map<int, std::function<void()>> descriptorWatches_;
     std::unique_ptr<HintWindow> hint_;
 };

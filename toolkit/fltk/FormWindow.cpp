@@ -136,6 +136,10 @@ void FormWindow::FocusNativeControl(TWinControl& control, bool selectAll) {
         edit->position(edit->size(), 0);
 }
 
+unsigned long FormWindow::PlatformId() {
+    return shown() ? fl_xid(this) : 0;
+}
+
 void FormWindow::StartInteractiveMove() {
     Fl::pushed(nullptr);
     if (shown() &&

@@ -28,6 +28,7 @@ class FormWindow : public Fl_Double_Window, public NativeWindow {
     void FocusNativeControl(TWinControl& control, bool selectAll) override;
     void StartInteractiveMove() override;
     void SetCursor(TCursor cursor) override;
+    unsigned long PlatformId() override;
 
     // Fl_Double_Window
     void show() override;

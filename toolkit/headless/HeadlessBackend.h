@@ -31,6 +31,10 @@ class HeadlessBackend : public Backend {
     TPoint PointerPosition() override { return Pointer; }
     std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(int id) override;
+    void WatchDescriptor(int fd, bool, std::function<void()> ready) override {
+        watches_[fd] = std::move(ready);
+    }
+    void UnwatchDescriptor(int fd) override { watches_.erase(fd); }
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowHint(const std::string& text, TPoint at, TColor background) override;
     void HideHint() override { hint_.reset(); }
@@ -55,6 +59,7 @@ class HeadlessBackend : public Backend {
     long long now_ = 0;
     int nextTimerId_ = 1;
     std::map<int, Timer> timers_;
+    std::map<int, std::function<void()>> watches_;
     std::vector<ErrorBox> errorBoxes_;
     std::optional<std::string> hint_;
     std::map<const TForm*, HeadlessWindow*> windows_;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "colour/TColor.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+struct sd_bus;
+struct sd_bus_message;
+struct SdBusLibrary;
+
+enum class PortalPickStatus { Running, Picked, Cancelled, Failed };
+
+struct PortalPickResult {
+    PortalPickStatus status = PortalPickStatus::Running;
+    // The picked colour (0x00BBGGRR) when status is Picked.
+    TColor colour = clBlack;
+    // Why it failed, for the user, when status is Failed.
+    std::string message;
+};
+
+struct PortalPickTimeouts {
+    // Until the portal has taken the request (the call's reply): a bus or portal that does not
+    // answer must not leave the pick hanging.
+    std::chrono::milliseconds answer{10000};
+    // The whole pick, the user's time in the desktop's own picker included.
+    std::chrono::milliseconds pick{300000};
+};
+
+// One colour pick through the desktop portal (org.freedesktop.portal.Screenshot.PickColor on the
+// session bus), driven from any event loop: Start(), then watch FileDescriptor() for
+// PollEvents() and call Step() when it is ready or when TimeoutMs() has passed, until Step()
+// returns true; Result() then holds the outcome. Nothing blocks. The bus is connected in Start(),
+// so a program that never picks this way never touches it.
+class PortalColorPick {
+  public:
+    explicit PortalColorPick(PortalPickTimeouts timeouts = {});
+    ~PortalColorPick();
+    PortalColorPick(const PortalColorPick&) = delete;
+    PortalColorPick& operator=(const PortalColorPick&) = delete;
+
+    // Connects and sends the request; parentWindow is the portal's parent handle ("x11:1a00003")
+    // or empty. False when the pick is already over (a failure, in Result()). Call once.
+    bool Start(const std::string& parentWindow);
+
+    // The connection's descriptor while the pick runs, else -1.
+    int FileDescriptor() const;
+    // poll() events to wait for on FileDescriptor() (POLLIN, and POLLOUT while output waits).
+    short PollEvents() const;
+    // Milliseconds until Step() must run even if nothing arrives (0: at once); -1 when over.
+    int TimeoutMs() const;
+    // Handles whatever the bus sent and checks the time limits; true once the pick is over.
+    bool Step();
+
+    bool Finished() const { return result_.status != PortalPickStatus::Running; }
+    const PortalPickResult& Result() const { return result_; }
+
+  private:
+    // The bus's callbacks, defined with sd-bus's own types in the source file.
+    struct Callbacks;
+    friend struct Callbacks;
+    void OnReply(sd_bus_message* reply);
+    void ReadResponse(sd_bus_message* signal);
+    void Finish(PortalPickStatus status, TColor colour, std::string message);
+    void Close();
+    bool IsOurRequest(const char* path) const;
+
+    PortalPickTimeouts timeouts_;
+    const SdBusLibrary* bus_library_ = nullptr;
+    sd_bus* bus_ = nullptr;
+    std::string token_;
+    std::string handle_;
+    std::uint64_t started_us_ = 0;
+    bool more_pending_ = false;
+    PortalPickResult result_;
+};
+
+// Starts a pick and waits for its end, polling the bus: for callers without an event loop.
+PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
+                                        PortalPickTimeouts timeouts = {});
+
+// The portal's parent-window handle of an X window: "x11:" and the id in hex.
+std::string PortalParentHandle(unsigned long xWindow);
+
+// The colour of the portal's three components (0..1 each); false for a value that is no number.
+bool PortalComponentsToColor(double red, double green, double blue, TColor* colour);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <string>
+
+// The few sd-bus calls the portal client makes, resolved from libsystemd at the first use rather
+// than linked: loading libsystemd and the libraries it pulls in costs every start a few
+// milliseconds, and most starts never talk to the bus.
+struct SdBusLibrary {
+    decltype(&sd_bus_open_user) open_user = nullptr;
+    decltype(&sd_bus_close_unref) close_unref = nullptr;
+    decltype(&sd_bus_get_fd) get_fd = nullptr;
+    decltype(&sd_bus_get_events) get_events = nullptr;
+    decltype(&sd_bus_get_timeout) get_timeout = nullptr;
+    decltype(&sd_bus_process) process = nullptr;
+    decltype(&sd_bus_get_unique_name) get_unique_name = nullptr;
+    decltype(&sd_bus_add_match_async) add_match_async = nullptr;
+    decltype(&sd_bus_call_method_async) call_method_async = nullptr;
+    decltype(&sd_bus_slot_unref) slot_unref = nullptr;
+    decltype(&sd_bus_message_is_method_error) message_is_method_error = nullptr;
+    decltype(&sd_bus_message_get_error) message_get_error = nullptr;
+    decltype(&sd_bus_message_get_path) message_get_path = nullptr;
+    decltype(&sd_bus_message_read) message_read = nullptr;
+    decltype(&sd_bus_message_enter_container) message_enter_container = nullptr;
+    decltype(&sd_bus_message_exit_container) message_exit_container = nullptr;
+    decltype(&sd_bus_message_skip) message_skip = nullptr;
+};
+
+// The library, loaded once; nullptr (with the reason in *failure) when it is not installed.
+const SdBusLibrary* LoadSdBusLibrary(std::string* failure);

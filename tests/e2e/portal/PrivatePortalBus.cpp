@@ -1,0 +1,153 @@
+#include "tests/e2e/portal/PrivatePortalBus.h"
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kBackendName = "org.freedesktop.impl.portal.desktop.tincturotest";
+constexpr const char* kDesktopName = "tincturotest";
+constexpr const char* kFrontEnd = "/usr/libexec/xdg-desktop-portal";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// True when `name` has an owner on the bus at `address`; a bus not yet listening is false.
+bool NameHasOwner(const std::string& address, const std::string& name) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return false;
+    bool owned = false;
+    if (sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+        sd_bus_set_method_call_timeout(bus, 2000000) >= 0 && sd_bus_start(bus) >= 0) {
+        sd_bus_message* reply = nullptr;
+        int has = 0;
+        if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", nullptr, &reply, "s",
+                               name.c_str()) >= 0 &&
+            sd_bus_message_read(reply, "b", &has) >= 0) {
+            owned = has != 0;
+        }
+        sd_bus_message_unref(reply);
+    }
+    sd_bus_flush_close_unref(bus);
+    return owned;
+}
+
+} // namespace
+
+PrivatePortalBus::PrivatePortalBus() {
+    char pattern[] = "/tmp/tincturo-bus-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        Fail("cannot make a temporary folder");
+        return;
+    }
+    dir_ = pattern;
+    logPath_ = dir_ + "/log";
+    backendOutputPath_ = dir_ + "/backend-picks";
+    const std::string socket = dir_ + "/bus";
+    address_ = "unix:path=" + socket;
+    // No <servicedir>: a call to a missing name fails instead of starting the system's service.
+    std::ofstream(dir_ + "/bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n  <type>session</type>\n  <listen>"
+        << address_
+        << "</listen>\n  <auth>EXTERNAL</auth>\n"
+           "  <policy context=\"default\">\n"
+           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+           "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+           "  </policy>\n</busconfig>\n";
+    busPid_ = SpawnChild(
+        {"dbus-daemon", "--config-file=" + dir_ + "/bus.conf", "--nofork", "--nopidfile"}, {},
+        logPath_);
+    if (busPid_ <= 0) {
+        Fail("dbus-daemon cannot be started");
+        return;
+    }
+    if (!WaitForName("org.freedesktop.DBus", busPid_, 20000))
+        Fail("the private session bus did not come up");
+}
+
+PrivatePortalBus::~PrivatePortalBus() {
+    for (pid_t* pid : {&frontEndPid_, &backendPid_, &busPid_}) {
+        if (*pid > 0)
+            EndChild(*pid);
+        *pid = -1;
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+}
+
+bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, int timeoutMs) {
+    if (!IsRunning())
+        return false;
+    std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
+    argv.insert(argv.end(), backendMode.begin(), backendMode.end());
+    backendPid_ = SpawnChild(argv, {AddressVariable()}, backendOutputPath_);
+    if (backendPid_ <= 0 || !WaitForName(kBackendName, backendPid_, timeoutMs)) {
+        Fail("the test portal back-end did not come up");
+        return false;
+    }
+    const std::string portals = dir_ + "/portals";
+    std::filesystem::create_directories(portals);
+    std::ofstream(portals + "/tincturotest.portal")
+        << "[portal]\nDBusName=" << kBackendName
+        << "\nInterfaces=org.freedesktop.impl.portal.Screenshot;"
+           "org.freedesktop.impl.portal.Access;\nUseIn="
+        << kDesktopName << "\n";
+    frontEndPid_ = SpawnChild({kFrontEnd, "-r"},
+                              {AddressVariable(), "XDG_DESKTOP_PORTAL_DIR=" + portals,
+                               std::string("XDG_CURRENT_DESKTOP=") + kDesktopName,
+                               "XDG_RUNTIME_DIR=" + dir_, "G_MESSAGES_DEBUG"},
+                              logPath_);
+    if (frontEndPid_ <= 0 ||
+        !WaitForName("org.freedesktop.portal.Desktop", frontEndPid_, timeoutMs)) {
+        Fail("the portal front-end did not come up");
+        return false;
+    }
+    return true;
+}
+
+bool PrivatePortalBus::WaitForName(const std::string& name, pid_t& owner, int timeoutMs) {
+    bool ended = false;
+    WaitUntil([&] { return (ended = ChildReaped(owner)) || NameHasOwner(address_, name); },
+              timeoutMs);
+    if (ended)
+        owner = -1; // reaped: the pid is no longer ours to end
+    return !ended && NameHasOwner(address_, name);
+}
+
+std::vector<std::string> PrivatePortalBus::PickParents() const {
+    std::vector<std::string> parents;
+    std::istringstream lines(ReadFile(backendOutputPath_));
+    const std::string prefix = "pick parent=";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            parents.push_back(line.substr(prefix.size()));
+    }
+    return parents;
+}
+
+std::string PrivatePortalBus::Log() const {
+    return ReadFile(logPath_) + ReadFile(backendOutputPath_);
+}
+
+void PrivatePortalBus::Fail(const std::string& why) {
+    if (failure_.empty())
+        failure_ = why + "\n" + Log();
+}

@@ -1,0 +1,189 @@
+// Picking colours on a Wayland desktop: the program under sway's XWayland, where the root cannot
+// be read, with the desktop portal's front-end and our test back-end on a private bus.
+#include "tests/e2e/wayland/WaylandSession.h"
+
+#include "colour/ColorCodes.h"
+#include "tests/e2e/support/ScreenPixels.h"
+#include "tests/e2e/support/WaitUntil.h"
+#include "tests/e2e/support/WindowQueries.h"
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace MainLayout;
+
+std::string ParentHandleOf(Window window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "x11:%lx", window);
+    return text;
+}
+
+// The codes the five edits show, as copied from them.
+struct ShownCodes {
+    std::optional<std::string> html, delphi, red, green, blue;
+};
+
+ShownCodes CopyCodes(WaylandSession& session) {
+    return {session.CopyEdit(kHtml), session.CopyEdit(kDelphi), session.CopyEdit(kRed),
+            session.CopyEdit(kGreen), session.CopyEdit(kBlue)};
+}
+
+void ExpectCodesOf(const ShownCodes& shown, TColor colour) {
+    const TRgb rgb = SplitColor(colour);
+    EXPECT_EQ(shown.html, ColorToHtmlCode(colour));
+    EXPECT_EQ(shown.delphi, ColorToDelphiCode(colour));
+    EXPECT_EQ(shown.red, ComponentToText(rgb.red));
+    EXPECT_EQ(shown.green, ComponentToText(rgb.green));
+    EXPECT_EQ(shown.blue, ComponentToText(rgb.blue));
+}
+
+std::uint32_t Rgb(TColor colour) {
+    const TRgb rgb = SplitColor(colour);
+    return static_cast<std::uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
+}
+
+class WaylandSwatchPickTest : public ::testing::TestWithParam<unsigned int> {};
+
+// Any button on the swatch asks the portal; its colour becomes the pick with the exact codes,
+// the small swatch stays black, and the press's own release does not pick again.
+TEST_P(WaylandSwatchPickTest, APressOnTheSwatchPicksThePortalsColour) {
+    WaylandSession session({"pick", "0.2", "0.4", "0.6"});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    const TColor picked = MixColor(51, 102, 153);
+
+    session.Click(kSwatch.Centre(), GetParam());
+
+    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Rgb(picked))) << session.Log();
+    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colours::kBlack);
+    ExpectCodesOf(CopyCodes(session), picked);
+    EXPECT_EQ(session.Bus().PickParents(),
+              std::vector<std::string>{ParentHandleOf(session.MainWindow())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WaylandSwatchPickTest, ::testing::Values(1u, 2u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned int>& info) {
+                             return std::string(info.param == 1   ? "Left"
+                                                : info.param == 2 ? "Middle"
+                                                                  : "Right");
+                         });
+
+TEST(WaylandPickingTest, ACancelledPickChangesNothing) {
+    WaylandSession session({"cancel"});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    const ShownCodes before = CopyCodes(session);
+
+    session.Click(kSwatch.Centre());
+    ASSERT_TRUE(WaitUntil([&] { return session.Bus().PickParents().size() == 1; }, kWaylandReactMs))
+        << session.Log();
+    // The cancel travels back through the front-end; give it time to arrive and be handled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    EXPECT_EQ(session.PixelAt(kColorBox2.Centre()), Colours::kWhite);
+    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colours::kBlack);
+    const ShownCodes after = CopyCodes(session);
+    EXPECT_EQ(after.html, before.html);
+    EXPECT_EQ(after.delphi, before.delphi);
+    EXPECT_EQ(after.red, before.red);
+    EXPECT_EQ(after.green, before.green);
+    EXPECT_EQ(after.blue, before.blue);
+    EXPECT_FALSE(session.FindShownWindow("Tincturo")) << "an error box for a cancel";
+}
+
+// Without a portal the user is told why in the error box, and the program goes on working.
+TEST(WaylandPickingTest, WithoutAPortalTheErrorBoxSaysWhyAndTheProgramGoesOn) {
+    WaylandSession session({});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+
+    session.Click(kSwatch.Centre());
+    Window box = None;
+    ASSERT_TRUE(WaitUntil([&] { return (box = session.FindShownWindow("Tincturo")) != None; },
+                          kWaylandReactMs))
+        << session.Log();
+
+    // Return presses the box's OK.
+    ASSERT_TRUE(session.Input().Tap(XK_Return));
+    ASSERT_TRUE(
+        WaitUntil([&] { return session.FindShownWindow("Tincturo") == None; }, kWaylandReactMs));
+    // Still picking: a click on the strip.
+    const ClientPoint spot = kStrip.At(60, 9);
+    const std::optional<std::uint32_t> shown = session.PixelAt(spot);
+    ASSERT_TRUE(shown);
+    session.Click(spot);
+    EXPECT_TRUE(session.WaitForPixel(kColorBox2.Centre(), *shown));
+}
+
+// The strip lies in our own window: hover shows, and a click picks, exactly the pixel shown.
+TEST(WaylandPickingTest, AClickOnTheStripPicksThePixelShown) {
+    WaylandSession session({"pick", "0", "0", "0"});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+    for (const ClientPoint spot : {kStrip.At(40, 9), kStrip.At(150, 4)}) {
+        const std::optional<std::uint32_t> shown = session.PixelAt(spot);
+        ASSERT_TRUE(shown);
+        session.MoveTo(spot);
+        // The preview follows the pointer.
+        ASSERT_TRUE(session.WaitForPixel(kSwatch.Centre(), *shown));
+        session.Click(spot);
+        ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), *shown));
+        const TColor colour =
+            MixColor(static_cast<int>(*shown >> 16), static_cast<int>(*shown >> 8 & 0xFF),
+                     static_cast<int>(*shown & 0xFF));
+        ExpectCodesOf(CopyCodes(session), colour);
+    }
+    EXPECT_TRUE(session.Bus().PickParents().empty()) << "the strip asked the portal";
+}
+
+// The rest of the program as a user meets it on a Wayland desktop (maximised, to show the chrome).
+class WaylandWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready());
+        ASSERT_TRUE(session_.Start({"-maximized"}));
+        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip))
+            << "the maximised window's panel did not show";
+    }
+
+    WaylandSession session_{{}};
+};
+
+TEST_F(WaylandWindowsTest, SlidersMixAndAboutOpensAndHides) {
+    // The red slider's right arrow: one step.
+    session_.Click({8 + 8 + 65 - 4, 8 + 56 + 4});
+    EXPECT_TRUE(session_.WaitForPixel(kColorBox2.Centre(), 0x010000));
+
+    session_.Click(kAboutButton.Centre());
+    Window about = None;
+    ASSERT_TRUE(WaitUntil([&] { return (about = session_.FindShownWindow("About")) != None; },
+                          kWaylandReactMs));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return session_.PixelAt(AboutLayout::kTitleStripFace, about) == Colours::kTitleStrip;
+        },
+        kWaylandReactMs));
+    const std::optional<WindowBox> box = RootBox(session_.X(), about);
+    ASSERT_TRUE(box);
+    session_.Input().Click(box->x + AboutLayout::kOkayButton.Centre().x,
+                           box->y + AboutLayout::kOkayButton.Centre().y);
+    EXPECT_TRUE(
+        WaitUntil([&] { return session_.FindShownWindow("About") == None; }, kWaylandReactMs));
+}
+
+TEST_F(WaylandWindowsTest, ExitEndsTheProgram) {
+    session_.Click(kExitButton.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
+}
+
+TEST_F(WaylandWindowsTest, TheCloseCrossEndsTheProgram) {
+    session_.Click(kCloseCross.Centre());
+    EXPECT_EQ(session_.WaitForExit(), 0) << session_.Log();
+}
+
+} // namespace

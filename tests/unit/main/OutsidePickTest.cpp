@@ -1,0 +1,113 @@
+// The swatch where the screen cannot be read: the pick goes to the outside picker (the desktop
+// portal in the program), and its answer arrives later, from the event loop.
+#include "WindowsFixture.h"
+
+#include "main/OutsideColorPicker.h"
+
+namespace {
+
+using CodeTexts = std::array<std::string, 5>;
+
+// A picker the test answers by hand.
+class FakeOutsidePicker : public OutsideColorPicker {
+  public:
+    bool Needed() override { return needed; }
+    bool Running() const override { return static_cast<bool>(done_); }
+    void Start(std::function<void(const OutsidePickResult&)> done) override {
+        ++starts;
+        done_ = std::move(done);
+    }
+    void Answer(OutsidePickStatus status, TColor colour = clBlack, std::string message = "") {
+        auto done = std::move(done_);
+        done_ = nullptr;
+        done(OutsidePickResult{status, colour, std::move(message)});
+    }
+
+    bool needed = true;
+    int starts = 0;
+
+  private:
+    std::function<void(const OutsidePickResult&)> done_;
+};
+
+class OutsidePickTest : public WindowsFixture {
+  protected:
+    void SetUp() override {
+        SetOutsideColorPicker(&picker);
+        WindowsFixture::SetUp();
+    }
+    void TearDown() override {
+        WindowsFixture::TearDown();
+        SetOutsideColorPicker(nullptr);
+    }
+    TPoint Swatch() const { return CentreOf(Form1->colorbox); }
+
+    FakeOutsidePicker picker;
+};
+
+TEST_F(OutsidePickTest, EachButtonStartsOnePickAndItsReleasePicksNothing) {
+    for (TMouseButton button :
+         {TMouseButton::mbLeft, TMouseButton::mbRight, TMouseButton::mbMiddle}) {
+        const int startsBefore = picker.starts;
+        const CodeTexts before = Codes();
+        Form1->MousePress(button,
+                          button == TMouseButton::mbLeft ? TShiftState{ssLeft} : TShiftState{0},
+                          Swatch());
+        Form1->MouseRelease(button, 0, Swatch());
+        EXPECT_EQ(picker.starts, startsBefore + 1);
+        EXPECT_EQ(Codes(), before) << "the release picked";
+        EXPECT_EQ(Form1->colorbox2->BrushColor(), clWhite);
+        EXPECT_FALSE(Form1->Timer1->Enabled()) << "the screen is sampled where it cannot be read";
+        picker.Answer(OutsidePickStatus::Cancelled);
+    }
+}
+
+TEST_F(OutsidePickTest, APressWhileAPickRunsStartsNoSecondOne) {
+    LeftClick(Form1, Swatch());
+    LeftClick(Form1, Swatch());
+    EXPECT_EQ(picker.starts, 1);
+}
+
+TEST_F(OutsidePickTest, APickedColourEndsAsASwatchPickDoes) {
+    Form1->colorbox->SetBrushColor(0x00ABCDEF);
+    LeftClick(Form1, Swatch());
+    picker.Answer(OutsidePickStatus::Picked, 0x00996633);
+    EXPECT_EQ(Codes(), (CodeTexts{"#336699", "51", "102", "153", "$00996633"}));
+    EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00996633);
+    EXPECT_EQ(Form1->redscroll->Position(), 51);
+    EXPECT_EQ(Form1->greenscroll->Position(), 102);
+    EXPECT_EQ(Form1->bluescroll->Position(), 153);
+    EXPECT_EQ(Form1->colorbox->BrushColor(), clBlack);
+    EXPECT_TRUE(backend.ErrorBoxes().empty());
+}
+
+TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
+    Form1->colorbox2->SetBrushColor(0x00123456);
+    const CodeTexts before = Codes();
+    LeftClick(Form1, Swatch());
+    picker.Answer(OutsidePickStatus::Cancelled);
+    EXPECT_EQ(Codes(), before);
+    EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
+    EXPECT_TRUE(backend.ErrorBoxes().empty());
+
+    LeftClick(Form1, Swatch());
+    picker.Answer(OutsidePickStatus::Failed, clBlack, "the portal is missing");
+    ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(backend.ErrorBoxes()[0].text,
+              ErrorBoxText(std::string(kOutsidePickFailedText) + "the portal is missing"));
+    EXPECT_NE(backend.ErrorBoxes()[0].text.find("xdg-desktop-portal"), std::string::npos);
+    EXPECT_EQ(Codes(), before);
+    EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
+}
+
+TEST_F(OutsidePickTest, WhereTheScreenCanBeReadTheSwatchSamplesAsBefore) {
+    picker.needed = false;
+    screenPixel = 0x00563412;
+    Form1->MousePress(TMouseButton::mbLeft, ssLeft, Swatch());
+    backend.Advance(100);
+    Form1->MouseRelease(TMouseButton::mbLeft, 0, Swatch());
+    EXPECT_EQ(picker.starts, 0);
+    EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00563412);
+}
+
+} // namespace
