@@ -1,4 +1,6 @@
 #include "about/TForm2.h"
+#include "app/PickCommandLine.h"
+#include "app/PickMode.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
@@ -27,6 +29,15 @@ TWindowState StartState(ShowRequest request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the toolkit opens anything: the pick shows no window and must start fast.
+    const PickCommandLine pick = ParsePickCommandLine(argc, argv);
+    if (!pick.error.empty()) {
+        std::fprintf(stderr, "tincturo: %s\n", pick.error.c_str());
+        return kPickExitFailed;
+    }
+    if (pick.requested) {
+        return RunPickMode(pick.format);
+    }
     FltkBackend backend;
     if (!backend.Open()) {
         std::fprintf(stderr, "tincturo: cannot open the X display; is DISPLAY set?\n");

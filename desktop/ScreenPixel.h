@@ -7,3 +7,7 @@
 // (never from the window under the pointer), as 0x00BBGGRR for 16-, 24- and 30-bit screens alike.
 // clUnreadablePixel when the pointer is on another screen or the server refuses the read.
 TColor ReadPixelUnderPointer(XDisplay* display);
+
+// The colour of the root pixel at (x, y) of the default screen, decoded the same way;
+// clUnreadablePixel when the point is off the screen or the server refuses the read.
+TColor ReadRootPixel(XDisplay* display, int x, int y);
