@@ -1,6 +1,7 @@
 // gtest first: Xlib's None and Bool macros break its headers.
 #include <gtest/gtest.h>
 
+#include "desktop/CodeGlyphs.h"
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/FakeInput.h"
 #include "tests/e2e/support/ScreenPixels.h"
@@ -321,6 +322,36 @@ constexpr int kZoom = 11;
 constexpr int kBorder = 1;
 constexpr int kOuterWidth = kCells * kZoom + 2 * kBorder;
 
+constexpr int kStripHeight = 20;
+
+// The code as the strip under the cells should show it: white 2 x 2 dots of the 5 x 7 glyphs,
+// 2 px apart and centred, on black. Row by row, kCells * kZoom wide.
+std::vector<bool> ExpectedCodeStrip(const std::string& code) {
+    constexpr int width = kCells * kZoom;
+    std::vector<bool> white(static_cast<std::size_t>(width * kStripHeight), false);
+    const int advance = kGlyphWidth * 2 + 2;
+    int penX = (width - (static_cast<int>(code.size()) * advance - 2)) / 2;
+    const int penY = (kStripHeight - kGlyphHeight * 2) / 2;
+    for (const char c : code) {
+        const Glyph* glyph = GlyphFor(c);
+        for (int row = 0; glyph != nullptr && row < kGlyphHeight; ++row) {
+            for (int column = 0; column < kGlyphWidth; ++column) {
+                if (((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) ==
+                    0) {
+                    continue;
+                }
+                for (int d = 0; d < 4; ++d) {
+                    const int x = penX + column * 2 + d % 2;
+                    const int y = penY + row * 2 + d / 2;
+                    white[static_cast<std::size_t>(y * width + x)] = true;
+                }
+            }
+        }
+        penX += advance;
+    }
+    return white;
+}
+
 TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCoversThem) {
     StartPick({}, 320, 240);
     const Window magnifier = WaitForMagnifier();
@@ -377,6 +408,18 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
         const int cellTop = box->y + 4 * kZoom;
         EXPECT_EQ(shot.At(cellLeft, cellTop + kZoom / 2), 0x000000u);
         EXPECT_EQ(shot.At(cellLeft + 1, cellTop + kZoom / 2), 0xFFFFFFu);
+
+        // Below the cells, the centre pixel's HTML code.
+        const std::vector<bool> strip = ExpectedCodeStrip(Html(PatternAt(at.x, at.y)));
+        int wrong = 0;
+        for (int y = 0; y < kStripHeight; ++y) {
+            for (int x = 0; x < kCells * kZoom; ++x) {
+                const bool white = strip[static_cast<std::size_t>(y * kCells * kZoom + x)];
+                wrong += shot.At(box->x + x, box->y + kCells * kZoom + y) !=
+                         (white ? 0xFFFFFFu : 0x000000u);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the code strip unlike " << Html(PatternAt(at.x, at.y));
     }
     ASSERT_TRUE(input_->Tap(XK_Escape));
     EXPECT_EQ(Finish().status, 1);
