@@ -31,12 +31,10 @@ Magnifier::Magnifier(Display* display)
     attributes.background_pixmap = None;
     attributes.border_pixel = BlackPixel(display, screen);
     attributes.event_mask = ExposureMask;
-    window_ = XCreateWindow(display, root_, 0, 0, kOuterWidth - 2 * kBorder,
-                            kOuterHeight - 2 * kBorder, kBorder, CopyFromParent, InputOutput,
-                            CopyFromParent,
-                            CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel |
-                                CWEventMask,
-                            &attributes);
+    window_ = XCreateWindow(
+        display, root_, 0, 0, kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder, kBorder,
+        CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     gc_ = XCreateGC(display, window_, 0, nullptr);
 }
 
@@ -137,8 +135,8 @@ void Magnifier::DrawCode(TColor color) {
                 for (int column = 0; column < kGlyphWidth; ++column) {
                     if ((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) {
                         dots.push_back({static_cast<short>(penX + column * kGlyphScale),
-                                        static_cast<short>(penY + row * kGlyphScale),
-                                        kGlyphScale, kGlyphScale});
+                                        static_cast<short>(penY + row * kGlyphScale), kGlyphScale,
+                                        kGlyphScale});
                     }
                 }
             }

@@ -43,8 +43,8 @@ std::string GrabPointerAndKeyboard(Display* display, Window root, Cursor cursor)
                                    GrabModeAsync, GrabModeAsync, None, cursor, CurrentTime);
         }
         if (pointer == GrabSuccess && keyboard != GrabSuccess) {
-            keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
-                                     CurrentTime);
+            keyboard =
+                XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         }
         if (pointer == GrabSuccess && keyboard == GrabSuccess) {
             return {};

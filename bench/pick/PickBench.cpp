@@ -376,9 +376,9 @@ int main(int argc, char** argv) {
         PrintRow("Magnifier, CPU per pointer move", "failed", "", "FAILED");
         return 1;
     }
-    PrintRow("Magnifier, CPU per pointer move",
-             Fixed(moves->cpuUsPerMove, 1) + " us (" + std::to_string(kMoves) +
-                 " one-pixel moves, one screen read each)");
+    PrintRow("Magnifier, CPU per pointer move", Fixed(moves->cpuUsPerMove, 1) + " us (" +
+                                                    std::to_string(kMoves) +
+                                                    " one-pixel moves, one screen read each)");
     PrintRow("Pick at rest " + Fixed(kRestSeconds, 0) + " s",
              Fixed(moves->restWakeupsPerSecond, 1) + " wake-ups/s, " +
                  Fixed(moves->restCpuPercent, 4) + "% CPU",

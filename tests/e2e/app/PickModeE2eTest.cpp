@@ -188,8 +188,8 @@ TEST_F(PickModeE2eTest, AClickPrintsThePixelUnderThePointerInEachFormat) {
         {nullptr, 300, 7, "#2C0756\n"}, // html when no format is given
     };
     for (const FormatCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.format ? c.format : "(default)") << " at " << c.x
-                                        << "," << c.y);
+        SCOPED_TRACE(testing::Message()
+                     << (c.format ? c.format : "(default)") << " at " << c.x << "," << c.y);
         // Started elsewhere: the pick must follow the pointer there before the click.
         StartPick(c.format ? std::vector<std::string>{"--format", c.format}
                            : std::vector<std::string>{},
@@ -225,10 +225,14 @@ struct ArrowCase {
 
 TEST_F(PickModeE2eTest, ArrowKeysMoveOnePixelAndTenWithShift) {
     const ArrowCase cases[] = {
-        {"Right", XK_Right, false, 1, 0},     {"Left", XK_Left, false, -1, 0},
-        {"Up", XK_Up, false, 0, -1},          {"Down", XK_Down, false, 0, 1},
-        {"Shift+Right", XK_Right, true, 10, 0}, {"Shift+Left", XK_Left, true, -10, 0},
-        {"Shift+Up", XK_Up, true, 0, -10},    {"Shift+Down", XK_Down, true, 0, 10},
+        {"Right", XK_Right, false, 1, 0},
+        {"Left", XK_Left, false, -1, 0},
+        {"Up", XK_Up, false, 0, -1},
+        {"Down", XK_Down, false, 0, 1},
+        {"Shift+Right", XK_Right, true, 10, 0},
+        {"Shift+Left", XK_Left, true, -10, 0},
+        {"Shift+Up", XK_Up, true, 0, -10},
+        {"Shift+Down", XK_Down, true, 0, 10},
     };
     constexpr int startX = 150;
     constexpr int startY = 120;
@@ -287,11 +291,11 @@ TEST_F(PickModeE2eTest, AGrabHeldByAnotherClientEndsWithStatusTwoAndAMessage) {
         XConnection holder = OpenXConnection(server_->DisplayName());
         ASSERT_TRUE(holder);
         const Window root = DefaultRootWindow(holder.get());
-        const int held =
-            keyboard ? XGrabKeyboard(holder.get(), root, False, GrabModeAsync, GrabModeAsync,
-                                     CurrentTime)
-                     : XGrabPointer(holder.get(), root, False, ButtonPressMask, GrabModeAsync,
-                                    GrabModeAsync, None, None, CurrentTime);
+        const int held = keyboard
+                             ? XGrabKeyboard(holder.get(), root, False, GrabModeAsync,
+                                             GrabModeAsync, CurrentTime)
+                             : XGrabPointer(holder.get(), root, False, ButtonPressMask,
+                                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
         ASSERT_EQ(held, GrabSuccess);
         XSync(holder.get(), False);
         StartPick({}, 100, 100);
@@ -357,8 +361,8 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
     const Window magnifier = WaitForMagnifier();
     ASSERT_NE(magnifier, None);
     // The middle, and the corners, where the magnifier must turn to stay on the screen.
-    const RootPoint spots[] = {{320, 240}, {kWidth - 1, kHeight - 1}, {0, 0},
-                               {kWidth - 3, 2}, {4, kHeight - 5}};
+    const RootPoint spots[] = {
+        {320, 240}, {kWidth - 1, kHeight - 1}, {0, 0}, {kWidth - 3, 2}, {4, kHeight - 5}};
     for (const RootPoint at : spots) {
         SCOPED_TRACE(testing::Message() << "pointer at " << at.x << "," << at.y);
         input_->MoveTo(at.x, at.y);
@@ -425,6 +429,56 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
     EXPECT_EQ(Finish().status, 1);
 }
 
+struct DepthCase {
+    int depth;
+    const char* paint;
+    std::uint32_t shown; // as the magnifier should show it
+    const char* line;
+};
+
+// The magnifier draws the screen's own pixel values, and the line decodes them, on every depth.
+TEST_F(PickModeE2eTest, OnSixteenAndThirtyBitScreensToo) {
+    // Colours each depth holds exactly: 5-6-5 channels at 16 bits.
+    const DepthCase cases[] = {{16, "#8441FF", 0x8441FF, "#8441FF\t$00FF4184\t132 65 255\n"},
+                               {30, "#123456", 0x123456, "#123456\t$00563412\t18 52 86\n"}};
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits");
+        XvfbServer server({{320, 240, c.depth}});
+        if (!server.IsRunning() && c.depth == 30) {
+            GTEST_SKIP() << "this Xvfb cannot start a 30-bit screen: " << server.Failure();
+        }
+        ASSERT_TRUE(server.IsRunning()) << server.Failure();
+        ASSERT_EQ(server.RunProgram({"xsetroot", "-solid", c.paint}), 0);
+        XConnection display = OpenXConnection(server.DisplayName());
+        ASSERT_TRUE(display);
+        FakeInput input(display.get());
+        input.MoveTo(60, 50);
+        pid_ = SpawnChildWithOutputs({TINCTURO_BINARY, "--pick", "--format", "all"},
+                                     {"DISPLAY=" + server.DisplayName()}, dir_ + "/out",
+                                     dir_ + "/err");
+        ASSERT_GT(pid_, 0);
+        std::optional<WindowBox> box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<Window> popups = ViewablePopups(display.get());
+                box = popups.empty() ? std::nullopt : RootBox(display.get(), popups.front());
+                return box.has_value();
+            },
+            kStartMs));
+        const int cx = box->x + 4 * kZoom + kZoom / 2;
+        const int cy = box->y + 4 * kZoom + kZoom / 2;
+        EXPECT_TRUE(
+            WaitUntil([&] { return RootPixel(display.get(), cx, cy) == c.shown; }, kReactMs))
+            << PixelText(RootPixel(display.get(), cx, cy).value_or(0));
+        input.Click(60, 50);
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.line);
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
 TEST_F(PickModeE2eTest, ALostDisplayEndsThePickWithStatusTwo) {
     // A server of its own, ended under the running pick.
     auto doomed = std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{320, 240, 24}});
@@ -432,8 +486,8 @@ TEST_F(PickModeE2eTest, ALostDisplayEndsThePickWithStatusTwo) {
     pid_ = SpawnChildWithOutputs({TINCTURO_BINARY, "--pick"}, {"DISPLAY=" + doomed->DisplayName()},
                                  dir_ + "/out", dir_ + "/err");
     ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return PointerGrabbedByAnotherClient(doomed->DisplayName()); }, kStartMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return PointerGrabbedByAnotherClient(doomed->DisplayName()); }, kStartMs));
     doomed.reset();
     const PickRun run = Finish();
     EXPECT_EQ(run.status, 2);

@@ -63,8 +63,7 @@ int OpenOutput(const std::string& path) {
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
-            const std::string& outputPath, const std::string* errorPath, int keepFd,
-            int stampFd) {
+            const std::string& outputPath, const std::string* errorPath, int keepFd, int stampFd) {
     if (argv.empty()) {
         return -1;
     }

@@ -22,15 +22,15 @@ bool CoversSquare(const ScreenRect& r, int x, int y) {
 // Every pointer position on monitors of several sizes (one the right of two side by side),
 // down to ones that hold the magnifier beside the square on one axis only.
 TEST(MagnifierPlacement, InsideTheMonitorAndClearOfTheSquareAtEveryPointerPosition) {
-    const ScreenRect monitors[] = {{1280, 0, 640, 480}, {0, 0, 240, 160}, {0, 0, 130, 300},
-                                   {0, 0, 300, 140}};
+    const ScreenRect monitors[] = {
+        {1280, 0, 640, 480}, {0, 0, 240, 160}, {0, 0, 130, 300}, {0, 0, 300, 140}};
     for (const ScreenRect& m : monitors) {
         for (int y = m.top; y < m.top + m.height; ++y) {
             for (int x = m.left; x < m.left + m.width; ++x) {
                 const ScreenRect r = PlaceMagnifier(m, x, y, kWidth, kHeight, kRadius, kGap);
                 ASSERT_TRUE(Inside(r, m)) << m.width << "x" << m.height << " at " << x << "," << y;
-                ASSERT_FALSE(CoversSquare(r, x, y)) << m.width << "x" << m.height << " at " << x
-                                                    << "," << y;
+                ASSERT_FALSE(CoversSquare(r, x, y))
+                    << m.width << "x" << m.height << " at " << x << "," << y;
                 ASSERT_EQ(r.width, kWidth);
                 ASSERT_EQ(r.height, kHeight);
             }
@@ -55,8 +55,8 @@ TEST(MagnifierPlacement, AMonitorTooSmallForItStillLeavesTheSquareClear) {
     const ScreenRect tiny{0, 0, 60, 40};
     for (int y = 0; y < tiny.height; ++y) {
         for (int x = 0; x < tiny.width; ++x) {
-            ASSERT_FALSE(CoversSquare(PlaceMagnifier(tiny, x, y, kWidth, kHeight, kRadius, kGap),
-                                      x, y))
+            ASSERT_FALSE(
+                CoversSquare(PlaceMagnifier(tiny, x, y, kWidth, kHeight, kRadius, kGap), x, y))
                 << x << "," << y;
         }
     }
