@@ -148,9 +148,16 @@ void Click(BenchDesktop& desktop) {
     desktop.ReleaseButton(1);
 }
 
-// One run of exec to grab, in ms; nothing when the candidate did not grab.
-std::optional<double> ExecToGrab(BenchDesktop& desktop, GrabWatcher& watcher,
-                                 const std::vector<std::string>& argv) {
+struct GrabRun {
+    double wallMs = 0;
+    // The candidate's own CPU time when its grab was seen: steadier than the wall time when
+    // the machine is busy.
+    double cpuMs = 0;
+};
+
+// One run of exec to grab; nothing when the candidate did not grab.
+std::optional<GrabRun> ExecToGrab(BenchDesktop& desktop, GrabWatcher& watcher,
+                                  const std::vector<std::string>& argv) {
     watcher.Drain();
     const LaunchedProgram launched = LaunchProgram(argv, desktop.DisplayName(), "");
     if (!launched.failure.empty()) {
@@ -158,16 +165,17 @@ std::optional<double> ExecToGrab(BenchDesktop& desktop, GrabWatcher& watcher,
         return std::nullopt;
     }
     const std::optional<double> grabbedAt = watcher.WaitForGrab(true);
+    const std::optional<ProcessUsage> usage = ReadProcessUsage(launched.pid);
     if (grabbedAt) {
         Click(desktop);
         watcher.WaitForGrab(false);
     }
     EndProgram(launched.pid);
-    if (!grabbedAt) {
+    if (!grabbedAt || !usage) {
         std::fprintf(stderr, "pick: %s never grabbed the pointer\n", argv[0].c_str());
         return std::nullopt;
     }
-    return *grabbedAt - launched.execMs;
+    return GrabRun{*grabbedAt - launched.execMs, usage->scheduledCpuMs};
 }
 
 // The pick with its standard output on a FIFO the benchmark reads.
@@ -322,37 +330,48 @@ int main(int argc, char** argv) {
         std::string name;
         std::vector<std::string> argv;
         std::vector<double> ms;
+        std::vector<double> cpuMs;
     };
-    std::vector<Candidate> candidates = {{"tincturo --pick", {options.program, "--pick"}, {}},
-                                         {"bare grab", {options.raw}, {}}};
+    std::vector<Candidate> candidates = {{"tincturo --pick", {options.program, "--pick"}, {}, {}},
+                                         {"bare grab", {options.raw}, {}, {}}};
     if (!options.grabc.empty()) {
-        candidates.push_back({"grabc", {options.grabc}, {}});
+        candidates.push_back({"grabc", {options.grabc}, {}, {}});
     }
     for (int run = -1; run < options.runs; ++run) {
         for (std::size_t k = 0; k < candidates.size(); ++k) {
             // The order rotates run by run; run -1 is the uncounted warm-up.
             Candidate& c = candidates[(k + static_cast<std::size_t>(run + 1)) % candidates.size()];
-            const std::optional<double> ms = ExecToGrab(desktop, watcher, c.argv);
-            if (!ms) {
+            const std::optional<GrabRun> grab = ExecToGrab(desktop, watcher, c.argv);
+            if (!grab) {
                 PrintRow("Exec to grab, " + c.name, "failed", "", "FAILED");
                 return 1;
             }
-            std::fprintf(stderr, "  run %d %-16s %.2f ms\n", run, c.name.c_str(), *ms);
+            std::fprintf(stderr, "  run %d %-16s %.2f ms, CPU %.2f ms\n", run, c.name.c_str(),
+                         grab->wallMs, grab->cpuMs);
             if (run >= 0) {
-                c.ms.push_back(*ms);
+                c.ms.push_back(grab->wallMs);
+                c.cpuMs.push_back(grab->cpuMs);
             }
         }
     }
-    const Summary ours = Summarise(candidates[0].ms);
-    const Summary bare = Summarise(candidates[1].ms);
-    const double ratio = ours.median / bare.median;
-    PrintRow("Exec to grab, tincturo --pick", MsFigure(ours), "<= 1.5x bare grab",
-             RatioVerdict(ratio, "bare grab", ratio <= kExecToGrabTarget));
-    PrintRow("Exec to grab, bare Xlib grab", MsFigure(bare), "", "reference");
+    // Judged on the medians of wall time; the CPU time and the fastest run say how much of
+    // that is the machine's load.
+    const auto figure = [](const Candidate& c) {
+        const Summary cpu = Summarise(c.cpuMs);
+        return MsFigure(Summarise(c.ms)) + ", CPU " + Fixed(cpu.median, 2) + " ms";
+    };
+    const auto ratios = [&](const Candidate& c) {
+        const Candidate& bare = candidates[1];
+        return Fixed(Summarise(c.ms).median / Summarise(bare.ms).median, 2) + "x bare grab (" +
+               Fixed(Summarise(c.cpuMs).median / Summarise(bare.cpuMs).median, 2) + "x CPU, " +
+               Fixed(Summarise(c.ms).min / Summarise(bare.ms).min, 2) + "x fastest run)";
+    };
+    const double ratio = Summarise(candidates[0].ms).median / Summarise(candidates[1].ms).median;
+    PrintRow("Exec to grab, tincturo --pick", figure(candidates[0]), "<= 1.5x bare grab",
+             ratios(candidates[0]) + (ratio <= kExecToGrabTarget ? ": met" : ": MISSED"));
+    PrintRow("Exec to grab, bare Xlib grab", figure(candidates[1]), "", "reference");
     if (candidates.size() > 2) {
-        const Summary grabc = Summarise(candidates[2].ms);
-        PrintRow("Exec to grab, grabc", MsFigure(grabc), "",
-                 Fixed(grabc.median / bare.median, 2) + "x bare grab");
+        PrintRow("Exec to grab, grabc", figure(candidates[2]), "", ratios(candidates[2]));
     }
 
     std::vector<double> clicks;
