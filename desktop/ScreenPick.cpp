@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -121,27 +122,28 @@ class PickSession {
         // Level 0: the arrow, not the digit, of a keypad key whatever Num Lock says.
         const KeySym sym = XLookupKeysym(&key, 0);
         const int step = (key.state & ShiftMask) != 0 ? kShiftStep : 1;
+        const auto [x, y] = PointerAtKey(key);
         switch (sym) {
         case XK_Escape:
             return PickResult{PickOutcome::Cancelled, clUnreadablePixel, {}};
         case XK_Return:
         case XK_KP_Enter:
-            return PickAt(key.x_root, key.y_root);
+            return PickAt(x, y);
         case XK_Left:
         case XK_KP_Left:
-            MovePointer(key.x_root - step, key.y_root);
+            MovePointer(x - step, y);
             break;
         case XK_Right:
         case XK_KP_Right:
-            MovePointer(key.x_root + step, key.y_root);
+            MovePointer(x + step, y);
             break;
         case XK_Up:
         case XK_KP_Up:
-            MovePointer(key.x_root, key.y_root - step);
+            MovePointer(x, y - step);
             break;
         case XK_Down:
         case XK_KP_Down:
-            MovePointer(key.x_root, key.y_root + step);
+            MovePointer(x, y + step);
             break;
         default:
             break;
@@ -149,12 +151,24 @@ class PickSession {
         return std::nullopt;
     }
 
+    // Where the pointer is for this key. Keys typed quickly can be made before the server
+    // has carried out the warp of the previous one, and carry the old position: those go on
+    // from where the warp puts the pointer. The event's serial tells: it is the last request
+    // of ours the server had handled when it made the event.
+    std::pair<int, int> PointerAtKey(const XKeyEvent& key) const {
+        if (warpSerial_ != 0 && key.serial < warpSerial_) {
+            return {warpX_, warpY_};
+        }
+        return {key.x_root, key.y_root};
+    }
+
     // The warp comes back as a MotionNotify, which moves the magnifier.
     void MovePointer(int x, int y) {
         const int screen = DefaultScreen(display_);
-        x = std::clamp(x, 0, DisplayWidth(display_, screen) - 1);
-        y = std::clamp(y, 0, DisplayHeight(display_, screen) - 1);
-        XWarpPointer(display_, None, root_, 0, 0, 0, 0, x, y);
+        warpX_ = std::clamp(x, 0, DisplayWidth(display_, screen) - 1);
+        warpY_ = std::clamp(y, 0, DisplayHeight(display_, screen) - 1);
+        warpSerial_ = NextRequest(display_);
+        XWarpPointer(display_, None, root_, 0, 0, 0, 0, warpX_, warpY_);
         XFlush(display_);
     }
 
@@ -182,6 +196,10 @@ class PickSession {
     Magnifier magnifier_{display_};
     bool leftPressed_ = false;
     bool rightPressed_ = false;
+    // The last warp: its request's serial (0 before any) and where it puts the pointer.
+    unsigned long warpSerial_ = 0;
+    int warpX_ = 0;
+    int warpY_ = 0;
 };
 
 } // namespace

@@ -253,16 +253,20 @@ TEST_F(PickModeE2eTest, ArrowKeysMoveOnePixelAndTenWithShift) {
     }
 }
 
-TEST_F(PickModeE2eTest, ArrowKeysStopAtTheScreenEdge) {
+// The keys come in one burst, faster than the pick's warps reach the server: each must still
+// go on from where the one before put the pointer.
+TEST_F(PickModeE2eTest, ArrowKeysStopAtTheScreenEdgeAndKeepUpWithFastTyping) {
     StartPick({}, 3, 0);
     ASSERT_NE(WaitForMagnifier(), None);
     ASSERT_TRUE(input_->Tap(XK_Left, {XK_Shift_L}));
     ASSERT_TRUE(input_->Tap(XK_Up));
-    EXPECT_TRUE(WaitUntil([&] { return Pointer() == RootPoint{0, 0}; }, kReactMs));
+    ASSERT_TRUE(input_->Tap(XK_Down));
+    ASSERT_TRUE(input_->Tap(XK_Right));
     ASSERT_TRUE(input_->Tap(XK_Return));
     const PickRun run = Finish();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Html(PatternAt(0, 0)) + "\n");
+    EXPECT_EQ(run.out, Html(PatternAt(1, 1)) + "\n") << run.err;
+    EXPECT_EQ(Pointer(), (RootPoint{1, 1}));
 }
 
 TEST_F(PickModeE2eTest, EscapeOrARightClickCancelsWithNoOutput) {
