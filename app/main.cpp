@@ -1,5 +1,7 @@
 #include "about/TForm2.h"
 #include "app/CommandLine.h"
+#include "app/PickCommandLine.h"
+#include "app/PickMode.h"
 #include "app/PortalPicker.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
@@ -38,6 +40,14 @@ int main(int argc, char** argv) {
     const CommandLine command = ParseCommandLine(argc, argv);
     if (command.action != CommandAction::Run)
         return PrintRequestedText(command.action, stdout);
+    // Before the toolkit opens anything: the pick shows no window and must start fast.
+    const PickCommandLine pick = ParsePickCommandLine(argc, argv);
+    if (!pick.error.empty()) {
+        std::fprintf(stderr, "tincturo: %s\n", pick.error.c_str());
+        return kPickExitFailed;
+    }
+    if (pick.requested)
+        return RunPickMode(pick.format);
     FltkBackend backend;
     if (const std::optional<std::string> failure = backend.Open()) {
         std::fprintf(stderr, "%s\n", failure->c_str());

@@ -4,6 +4,7 @@
 #include "desktop/PixelDecoding.h"
 #include "desktop/XErrorHandlers.h"
 #include "desktop/XErrorRecorder.h"
+#include "desktop/XImageColor.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,24 +32,30 @@ TColor ReadDrawablePixel(Display* display, Window drawable, int x, int y) {
         return clUnreadablePixel;
     }
     const unsigned long pixel = XGetPixel(image, 0, 0);
-    const unsigned long redMask = image->red_mask;
-    const unsigned long greenMask = image->green_mask;
-    const unsigned long blueMask = image->blue_mask;
+    const TColor color = ColorOfImagePixel(display, image, pixel);
     XDestroyImage(image);
-
-    const bool paletteScreen =
-        DefaultVisual(display, DefaultScreen(display))->c_class == DirectColor || redMask == 0 ||
-        greenMask == 0 || blueMask == 0;
-    if (paletteScreen) {
-        return LookUpColormap(display, pixel);
-    }
-    return DecodeMaskedPixel(pixel, redMask, greenMask, blueMask);
+    return color;
 }
 
 } // namespace
 
-TColor ReadPixelUnderPointer(XDisplay* display) {
+TColor ColorOfImagePixel(Display* display, const XImage* image, unsigned long pixel) {
+    const bool paletteScreen =
+        DefaultVisual(display, DefaultScreen(display))->c_class == DirectColor ||
+        image->red_mask == 0 || image->green_mask == 0 || image->blue_mask == 0;
+    if (paletteScreen) {
+        return LookUpColormap(display, pixel);
+    }
+    return DecodeMaskedPixel(pixel, image->red_mask, image->green_mask, image->blue_mask);
+}
+
+TColor ReadRootPixel(XDisplay* display, int x, int y) {
     // A refused read raises BadMatch; whatever handler is installed, it must not end us.
+    const ScopedXErrorRecording recordErrors;
+    return ReadDrawablePixel(display, DefaultRootWindow(display), x, y);
+}
+
+TColor ReadPixelUnderPointer(XDisplay* display) {
     const ScopedXErrorRecording recordErrors;
     const Window root = DefaultRootWindow(display);
     Window pointerRoot = 0;

@@ -12,3 +12,7 @@ TColor ReadPixelUnderPointer(XDisplay* display);
 // where the root cannot be read (an XWayland server), our own windows still can.
 // clUnreadablePixel when the pointer is outside the window or the read is refused.
 TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window);
+
+// The colour of the root pixel at (x, y) of the default screen, decoded the same way;
+// clUnreadablePixel when the point is off the screen or the server refuses the read.
+TColor ReadRootPixel(XDisplay* display, int x, int y);

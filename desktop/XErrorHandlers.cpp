@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<unsigned long> errorCount{0};
 std::atomic<int> lastErrorCode{0};
+std::atomic<int> lostDisplayExitStatus{1};
 
 int ReportLostDisplay(Display* display) {
     const char* name = display != nullptr ? DisplayString(display) : nullptr;
@@ -21,7 +22,7 @@ int ReportLostDisplay(Display* display) {
         std::fprintf(stderr, "tincturo: lost the connection to the X display\n");
     }
     // _exit: atexit handlers and static destructors would talk to the dead display again.
-    _exit(1);
+    _exit(lostDisplayExitStatus.load(std::memory_order_relaxed));
 }
 
 } // namespace
@@ -46,7 +47,8 @@ int RecordXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-void InstallXErrorHandlers() {
+void InstallXErrorHandlers(int lostDisplayStatus) {
+    lostDisplayExitStatus.store(lostDisplayStatus, std::memory_order_relaxed);
     XSetErrorHandler(RecordXError);
     XSetIOErrorHandler(ReportLostDisplay);
 }

@@ -2,9 +2,9 @@
 
 // Installs an X error handler that records errors instead of ending the process (a refused
 // XGetImage raises BadMatch), and an IO error handler that reports a lost display on stderr
-// and ends the process with status 1, without a core dump. Install them before the display is
-// opened: a server that dies during start-up then gets our message too.
-void InstallXErrorHandlers();
+// and ends the process with lostDisplayStatus, without a core dump. Install them before the
+// display is opened: a server that dies during start-up then gets our message too.
+void InstallXErrorHandlers(int lostDisplayStatus = 1);
 
 // How many X errors the recording handler has seen since the program started.
 unsigned long XErrorCount();

@@ -25,6 +25,8 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # for them, as a desktop has.
 BENCH_PEER_PACKAGES=(gpick gcolor3 kcolorchooser)
 BENCH_PEER_SUPPORT_PACKAGES=(dbus-daemon)
+# The command-line picker the pick's start is compared with; optional too.
+BENCH_PICK_PEER_PACKAGES=(grabc)
 
 # install_missing PKG...: apt-get installs only what dpkg does not report as installed.
 install_missing() {

@@ -57,10 +57,13 @@ void WriteAll(int fd, const void* data, std::size_t size) {
     }
 }
 
-} // namespace
+int OpenOutput(const std::string& path) {
+    const char* name = path.empty() ? "/dev/null" : path.c_str();
+    return open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
 
-pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
-                 const std::string& outputPath, int keepFd, int stampFd) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
+            const std::string& outputPath, const std::string* errorPath, int keepFd, int stampFd) {
     if (argv.empty()) {
         return -1;
     }
@@ -78,8 +81,8 @@ pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::st
     }
     argp.push_back(nullptr);
 
-    const char* outputName = outputPath.empty() ? "/dev/null" : outputPath.c_str();
-    const int output = open(outputName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int output = OpenOutput(outputPath);
+    const int errors = errorPath != nullptr ? OpenOutput(*errorPath) : output;
     const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -94,7 +97,9 @@ pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::st
         }
         if (output >= 0) {
             dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
+        }
+        if (errors >= 0) {
+            dup2(errors, STDERR_FILENO);
         }
         if (keepFd >= 0) {
             fcntl(keepFd, F_SETFD, 0);
@@ -119,10 +124,26 @@ pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::st
     if (output >= 0) {
         close(output);
     }
+    if (errors >= 0 && errors != output) {
+        close(errors);
+    }
     if (devNull >= 0) {
         close(devNull);
     }
     return pid;
+}
+
+} // namespace
+
+pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
+                 const std::string& outputPath, int keepFd, int stampFd) {
+    return Spawn(argv, envChanges, outputPath, nullptr, keepFd, stampFd);
+}
+
+pid_t SpawnChildWithOutputs(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& envChanges,
+                            const std::string& stdoutPath, const std::string& stderrPath) {
+    return Spawn(argv, envChanges, stdoutPath, &stderrPath, -1, -1);
 }
 
 bool ChildReaped(pid_t pid, int* status) {

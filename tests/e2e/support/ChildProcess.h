@@ -17,6 +17,12 @@
 pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
                  const std::string& outputPath, int keepFd = -1, int stampFd = -1);
 
+// The same, with standard output and standard error kept apart: for a program whose output is
+// its result. No descriptor is kept and no stamp sent.
+pid_t SpawnChildWithOutputs(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& envChanges,
+                            const std::string& stdoutPath, const std::string& stderrPath);
+
 // True once the child has ended and is reaped, its wait status in *status when given.
 bool ChildReaped(pid_t pid, int* status = nullptr);
 

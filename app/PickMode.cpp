@@ -1,0 +1,37 @@
+#include "app/PickMode.h"
+
+#include "desktop/ScreenPick.h"
+
+#include <cstdio>
+#include <string>
+
+int RunPickMode(PickFormat format, const FallbackPick& whenScreenUnreadable) {
+    PickResult result = PickFromScreen(kPickExitFailed);
+    if (result.outcome == PickOutcome::ScreenUnreadable) {
+        if (whenScreenUnreadable) {
+            result = whenScreenUnreadable();
+        } else {
+            result = {PickOutcome::Failed, clUnreadablePixel,
+                      "this X server does not give the screen's pixels; nothing picked"};
+        }
+    }
+    switch (result.outcome) {
+    case PickOutcome::Picked: {
+        const std::string line = PickedColorLine(result.color, format) + '\n';
+        // A line that did not reach its reader is no pick: a script must not take it for one.
+        if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            std::perror("tincturo: cannot write the picked colour");
+            return kPickExitFailed;
+        }
+        return kPickExitPicked;
+    }
+    case PickOutcome::Cancelled:
+        return kPickExitCancelled;
+    case PickOutcome::Failed:
+    case PickOutcome::ScreenUnreadable:
+        break;
+    }
+    std::fprintf(stderr, "tincturo: %s\n",
+                 result.message.empty() ? "nothing picked" : result.message.c_str());
+    return kPickExitFailed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "colour/PickedColorLine.h"
+#include "desktop/PickResult.h"
+
+#include <functional>
+
+// Exit statuses of `tincturo --pick`.
+inline constexpr int kPickExitPicked = 0;
+inline constexpr int kPickExitCancelled = 1;
+inline constexpr int kPickExitFailed = 2;
+
+// How to pick when this X server cannot give the screen's pixels (XWayland): the desktop
+// portal's colour pick, with the same outcomes. Empty: no other way, the pick fails.
+using FallbackPick = std::function<PickResult()>;
+
+// `tincturo --pick`: no window of the program's own but the magnifier. On a pick prints one
+// line in `format` to stdout and returns 0; on a cancel prints nothing and returns 1; when
+// nothing can be picked (no display, a refused grab, a lost display) says why on stderr and
+// returns (or exits with) 2.
+int RunPickMode(PickFormat format, const FallbackPick& whenScreenUnreadable = {});

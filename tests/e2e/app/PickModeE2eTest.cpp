@@ -1,0 +1,502 @@
+// gtest first: Xlib's None and Bool macros break its headers.
+#include <gtest/gtest.h>
+
+#include "desktop/CodeGlyphs.h"
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/FakeInput.h"
+#include "tests/e2e/support/ScreenPixels.h"
+#include "tests/e2e/support/WaitUntil.h"
+#include "tests/e2e/support/WindowQueries.h"
+#include "tests/e2e/support/XConnection.h"
+#include "tests/e2e/support/XvfbServer.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Generous: the sanitizer build is several times slower; a condition that holds ends the wait.
+constexpr int kStartMs = 30000;
+constexpr int kReactMs = 10000;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// A red square, for the one format with a name for its colour.
+constexpr int kRedLeft = 400;
+constexpr int kRedTop = 400;
+constexpr int kRedSide = 40;
+
+// The desktop every test picks from: each pixel differs from its neighbours, (x, y) being
+// #XXYY56 (low bytes of x and y), with the red square on top.
+std::uint32_t PatternAt(int x, int y) {
+    if (x >= kRedLeft && x < kRedLeft + kRedSide && y >= kRedTop && y < kRedTop + kRedSide) {
+        return 0xFF0000;
+    }
+    return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x56);
+}
+
+std::string Html(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", rgb);
+    return text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct PickRun {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+class PickModeE2eTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{kWidth, kHeight, 24}});
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->IsRunning()) << server_->Failure();
+        display_ = OpenXConnection(server_->DisplayName());
+        ASSERT_TRUE(display_);
+        input_ = std::make_unique<FakeInput>(display_.get());
+        ASSERT_TRUE(input_->Available());
+        char dir[] = "/tmp/tincturo-pick-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        PaintPattern();
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            EndChild(pid_);
+        }
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+        std::remove(dir_.c_str());
+    }
+
+    void PaintPattern() {
+        Display* d = display_.get();
+        const int screen = DefaultScreen(d);
+        const Window root = DefaultRootWindow(d);
+        const Pixmap pixmap = XCreatePixmap(d, root, kWidth, kHeight, DefaultDepth(d, screen));
+        XImage* image = XCreateImage(d, DefaultVisual(d, screen), DefaultDepth(d, screen), ZPixmap,
+                                     0, nullptr, kWidth, kHeight, 32, 0);
+        image->data = static_cast<char*>(std::malloc(
+            static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(kHeight)));
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                XPutPixel(image, x, y, PatternAt(x, y));
+            }
+        }
+        const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+        XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kWidth, kHeight);
+        XFreeGC(d, gc);
+        XDestroyImage(image);
+        XSetWindowBackgroundPixmap(d, root, pixmap);
+        XClearWindow(d, root);
+        XFreePixmap(d, pixmap);
+        XSync(d, False);
+    }
+
+    // Starts `tincturo --pick` with these extra arguments, the pointer at (x, y).
+    void StartPick(const std::vector<std::string>& arguments, int x, int y) {
+        input_->MoveTo(x, y);
+        std::vector<std::string> argv = {TINCTURO_BINARY, "--pick"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        pid_ = SpawnChildWithOutputs(argv, {"DISPLAY=" + server_->DisplayName()}, dir_ + "/out",
+                                     dir_ + "/err");
+        ASSERT_GT(pid_, 0);
+    }
+
+    // The magnifier, once the pick has grabbed and shown it.
+    Window WaitForMagnifier() {
+        Window found = None;
+        WaitUntil(
+            [&] {
+                const std::vector<Window> popups = ViewablePopups(display_.get());
+                found = popups.empty() ? None : popups.front();
+                return found != None;
+            },
+            kStartMs);
+        return found;
+    }
+
+    PickRun Finish(int timeoutMs = kReactMs) {
+        PickRun run;
+        run.status = WaitForChildExit(pid_, timeoutMs);
+        if (run.status) {
+            pid_ = -1;
+        }
+        run.out = ReadFile(dir_ + "/out");
+        run.err = ReadFile(dir_ + "/err");
+        return run;
+    }
+
+    RootPoint Pointer() {
+        Window root = None;
+        Window child = None;
+        RootPoint at;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &at.x,
+                      &at.y, &windowX, &windowY, &buttons);
+        return at;
+    }
+
+    static std::unique_ptr<XvfbServer> server_;
+    XConnection display_;
+    std::unique_ptr<FakeInput> input_;
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+std::unique_ptr<XvfbServer> PickModeE2eTest::server_;
+
+struct FormatCase {
+    const char* format;
+    int x;
+    int y;
+    const char* line;
+};
+
+TEST_F(PickModeE2eTest, AClickPrintsThePixelUnderThePointerInEachFormat) {
+    const FormatCase cases[] = {
+        {"html", 18, 52, "#123456\n"},
+        {"delphi", 18, 52, "$00563412\n"},
+        {"rgb", 18, 52, "18 52 86\n"},
+        {"all", 18, 52, "#123456\t$00563412\t18 52 86\n"},
+        {"delphi", kRedLeft + 5, kRedTop + 5, "clRed\n"},
+        {"all", kRedLeft + 5, kRedTop + 5, "#FF0000\tclRed\t255 0 0\n"},
+        {nullptr, 300, 7, "#2C0756\n"}, // html when no format is given
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.format ? c.format : "(default)") << " at " << c.x << "," << c.y);
+        // Started elsewhere: the pick must follow the pointer there before the click.
+        StartPick(c.format ? std::vector<std::string>{"--format", c.format}
+                           : std::vector<std::string>{},
+                  100, 100);
+        ASSERT_NE(WaitForMagnifier(), None) << server_->Log();
+        input_->Click(c.x, c.y);
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.line);
+        EXPECT_EQ(run.err, "");
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+        EXPECT_TRUE(ViewablePopups(display_.get()).empty()) << "the magnifier is gone";
+    }
+}
+
+TEST_F(PickModeE2eTest, ReturnPicksTooAndTheFormatMayFollowAnEqualsSign) {
+    StartPick({"--format=rgb"}, 201, 33);
+    ASSERT_NE(WaitForMagnifier(), None);
+    ASSERT_TRUE(input_->Tap(XK_Return));
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "201 33 86\n");
+}
+
+struct ArrowCase {
+    const char* label;
+    KeySym key;
+    bool shift;
+    int dx;
+    int dy;
+};
+
+TEST_F(PickModeE2eTest, ArrowKeysMoveOnePixelAndTenWithShift) {
+    const ArrowCase cases[] = {
+        {"Right", XK_Right, false, 1, 0},
+        {"Left", XK_Left, false, -1, 0},
+        {"Up", XK_Up, false, 0, -1},
+        {"Down", XK_Down, false, 0, 1},
+        {"Shift+Right", XK_Right, true, 10, 0},
+        {"Shift+Left", XK_Left, true, -10, 0},
+        {"Shift+Up", XK_Up, true, 0, -10},
+        {"Shift+Down", XK_Down, true, 0, 10},
+    };
+    constexpr int startX = 150;
+    constexpr int startY = 120;
+    for (const ArrowCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        StartPick({}, startX, startY);
+        ASSERT_NE(WaitForMagnifier(), None);
+        ASSERT_TRUE(c.shift ? input_->Tap(c.key, {XK_Shift_L}) : input_->Tap(c.key));
+        const RootPoint expected{startX + c.dx, startY + c.dy};
+        EXPECT_TRUE(WaitUntil([&] { return Pointer() == expected; }, kReactMs))
+            << "pointer at " << Pointer().x << "," << Pointer().y;
+        ASSERT_TRUE(input_->Tap(XK_Return));
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Html(PatternAt(expected.x, expected.y)) + "\n");
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+// The keys come in one burst, faster than the pick's warps reach the server: each must still
+// go on from where the one before put the pointer.
+TEST_F(PickModeE2eTest, ArrowKeysStopAtTheScreenEdgeAndKeepUpWithFastTyping) {
+    StartPick({}, 3, 0);
+    ASSERT_NE(WaitForMagnifier(), None);
+    ASSERT_TRUE(input_->Tap(XK_Left, {XK_Shift_L}));
+    ASSERT_TRUE(input_->Tap(XK_Up));
+    ASSERT_TRUE(input_->Tap(XK_Down));
+    ASSERT_TRUE(input_->Tap(XK_Right));
+    ASSERT_TRUE(input_->Tap(XK_Return));
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Html(PatternAt(1, 1)) + "\n") << run.err;
+    EXPECT_EQ(Pointer(), (RootPoint{1, 1}));
+}
+
+TEST_F(PickModeE2eTest, EscapeOrARightClickCancelsWithNoOutput) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "right click");
+        StartPick({"--format", "all"}, 50, 60);
+        ASSERT_NE(WaitForMagnifier(), None);
+        if (escape) {
+            ASSERT_TRUE(input_->Tap(XK_Escape));
+        } else {
+            input_->Click(55, 60, Button3);
+        }
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(ViewablePopups(display_.get()).empty());
+        EXPECT_FALSE(PointerGrabbedByAnotherClient(server_->DisplayName()))
+            << "the grab ends with the pick";
+    }
+}
+
+TEST_F(PickModeE2eTest, AGrabHeldByAnotherClientEndsWithStatusTwoAndAMessage) {
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "keyboard held" : "pointer held");
+        XConnection holder = OpenXConnection(server_->DisplayName());
+        ASSERT_TRUE(holder);
+        const Window root = DefaultRootWindow(holder.get());
+        const int held = keyboard
+                             ? XGrabKeyboard(holder.get(), root, False, GrabModeAsync,
+                                             GrabModeAsync, CurrentTime)
+                             : XGrabPointer(holder.get(), root, False, ButtonPressMask,
+                                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        ASSERT_EQ(held, GrabSuccess);
+        XSync(holder.get(), False);
+        StartPick({}, 100, 100);
+        const PickRun run = Finish(kStartMs);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(keyboard ? "another program holds the keyboard"
+                                        : "another program holds the pointer"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(ViewablePopups(display_.get()).empty()) << "no magnifier without the grab";
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+TEST_F(PickModeE2eTest, WrongArgumentsEndWithStatusTwoBeforeAnyGrab) {
+    StartPick({"--format", "hsl"}, 100, 100);
+    const PickRun run = Finish(kStartMs);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("unknown format \"hsl\""), std::string::npos) << run.err;
+}
+
+// The magnifier's cell (column, row) shows the screen pixel at pointer + (column - 4, row - 4).
+constexpr int kCells = 9;
+constexpr int kZoom = 11;
+constexpr int kBorder = 1;
+constexpr int kOuterWidth = kCells * kZoom + 2 * kBorder;
+
+constexpr int kStripHeight = 20;
+
+// The code as the strip under the cells should show it: white 2 x 2 dots of the 5 x 7 glyphs,
+// 2 px apart and centred, on black. Row by row, kCells * kZoom wide.
+std::vector<bool> ExpectedCodeStrip(const std::string& code) {
+    constexpr int width = kCells * kZoom;
+    std::vector<bool> white(static_cast<std::size_t>(width * kStripHeight), false);
+    const int advance = kGlyphWidth * 2 + 2;
+    int penX = (width - (static_cast<int>(code.size()) * advance - 2)) / 2;
+    const int penY = (kStripHeight - kGlyphHeight * 2) / 2;
+    for (const char c : code) {
+        const Glyph* glyph = GlyphFor(c);
+        for (int row = 0; glyph != nullptr && row < kGlyphHeight; ++row) {
+            for (int column = 0; column < kGlyphWidth; ++column) {
+                if (((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) ==
+                    0) {
+                    continue;
+                }
+                for (int d = 0; d < 4; ++d) {
+                    const int x = penX + column * 2 + d % 2;
+                    const int y = penY + row * 2 + d / 2;
+                    white[static_cast<std::size_t>(y * width + x)] = true;
+                }
+            }
+        }
+        penX += advance;
+    }
+    return white;
+}
+
+TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCoversThem) {
+    StartPick({}, 320, 240);
+    const Window magnifier = WaitForMagnifier();
+    ASSERT_NE(magnifier, None);
+    // The middle, and the corners, where the magnifier must turn to stay on the screen.
+    const RootPoint spots[] = {
+        {320, 240}, {kWidth - 1, kHeight - 1}, {0, 0}, {kWidth - 3, 2}, {4, kHeight - 5}};
+    for (const RootPoint at : spots) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << at.x << "," << at.y);
+        input_->MoveTo(at.x, at.y);
+        // The centre cell's middle shows the pixel under the pointer once the magnifier follows.
+        std::optional<WindowBox> box;
+        const bool followed = WaitUntil(
+            [&] {
+                box = RootBox(display_.get(), magnifier);
+                if (!box) {
+                    return false;
+                }
+                const int cx = box->x + kBorder + 4 * kZoom + kZoom / 2;
+                const int cy = box->y + kBorder + 4 * kZoom + kZoom / 2;
+                return RootPixel(display_.get(), cx, cy) == PatternAt(at.x, at.y);
+            },
+            kReactMs);
+        ASSERT_TRUE(followed);
+        // RootBox gives the inside; the frame is one pixel around it.
+        const int left = box->x - kBorder;
+        const int top = box->y - kBorder;
+        EXPECT_EQ(box->width + 2 * kBorder, kOuterWidth);
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(left + box->width + 2 * kBorder, kWidth);
+        EXPECT_LE(top + box->height + 2 * kBorder, kHeight);
+        const bool coversSquare = left <= at.x + 4 && left + box->width + 2 > at.x - 4 &&
+                                  top <= at.y + 4 && top + box->height + 2 > at.y - 4;
+        EXPECT_FALSE(coversSquare);
+
+        RootSnapshot shot(display_.get(), box->x, box->y, box->width, box->height);
+        ASSERT_TRUE(shot.Valid());
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                const int sx = at.x + column - 4;
+                const int sy = at.y + row - 4;
+                const bool onScreen = sx >= 0 && sy >= 0 && sx < kWidth && sy < kHeight;
+                // Off the screen a cell is black.
+                const std::uint32_t expected = onScreen ? PatternAt(sx, sy) : 0x000000;
+                const int px = box->x + column * kZoom + kZoom / 2;
+                const int py = box->y + row * kZoom + kZoom / 2;
+                EXPECT_EQ(PixelText(shot.At(px, py)), PixelText(expected))
+                    << "cell " << column << "," << row;
+            }
+        }
+        // The centre cell is outlined: black at its edge, white just inside.
+        const int cellLeft = box->x + 4 * kZoom;
+        const int cellTop = box->y + 4 * kZoom;
+        EXPECT_EQ(shot.At(cellLeft, cellTop + kZoom / 2), 0x000000u);
+        EXPECT_EQ(shot.At(cellLeft + 1, cellTop + kZoom / 2), 0xFFFFFFu);
+
+        // Below the cells, the centre pixel's HTML code.
+        const std::vector<bool> strip = ExpectedCodeStrip(Html(PatternAt(at.x, at.y)));
+        int wrong = 0;
+        for (int y = 0; y < kStripHeight; ++y) {
+            for (int x = 0; x < kCells * kZoom; ++x) {
+                const bool white = strip[static_cast<std::size_t>(y * kCells * kZoom + x)];
+                wrong += shot.At(box->x + x, box->y + kCells * kZoom + y) !=
+                         (white ? 0xFFFFFFu : 0x000000u);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the code strip unlike " << Html(PatternAt(at.x, at.y));
+    }
+    ASSERT_TRUE(input_->Tap(XK_Escape));
+    EXPECT_EQ(Finish().status, 1);
+}
+
+struct DepthCase {
+    int depth;
+    const char* paint;
+    std::uint32_t shown; // as the magnifier should show it
+    const char* line;
+};
+
+// The magnifier draws the screen's own pixel values, and the line decodes them, on every depth.
+TEST_F(PickModeE2eTest, OnSixteenAndThirtyBitScreensToo) {
+    // Colours each depth holds exactly: 5-6-5 channels at 16 bits.
+    const DepthCase cases[] = {{16, "#8441FF", 0x8441FF, "#8441FF\t$00FF4184\t132 65 255\n"},
+                               {30, "#123456", 0x123456, "#123456\t$00563412\t18 52 86\n"}};
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits");
+        XvfbServer server({{320, 240, c.depth}});
+        if (!server.IsRunning() && c.depth == 30) {
+            GTEST_SKIP() << "this Xvfb cannot start a 30-bit screen: " << server.Failure();
+        }
+        ASSERT_TRUE(server.IsRunning()) << server.Failure();
+        ASSERT_EQ(server.RunProgram({"xsetroot", "-solid", c.paint}), 0);
+        XConnection display = OpenXConnection(server.DisplayName());
+        ASSERT_TRUE(display);
+        FakeInput input(display.get());
+        input.MoveTo(60, 50);
+        pid_ = SpawnChildWithOutputs({TINCTURO_BINARY, "--pick", "--format", "all"},
+                                     {"DISPLAY=" + server.DisplayName()}, dir_ + "/out",
+                                     dir_ + "/err");
+        ASSERT_GT(pid_, 0);
+        std::optional<WindowBox> box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<Window> popups = ViewablePopups(display.get());
+                box = popups.empty() ? std::nullopt : RootBox(display.get(), popups.front());
+                return box.has_value();
+            },
+            kStartMs));
+        const int cx = box->x + 4 * kZoom + kZoom / 2;
+        const int cy = box->y + 4 * kZoom + kZoom / 2;
+        EXPECT_TRUE(
+            WaitUntil([&] { return RootPixel(display.get(), cx, cy) == c.shown; }, kReactMs))
+            << PixelText(RootPixel(display.get(), cx, cy).value_or(0));
+        input.Click(60, 50);
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.line);
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+TEST_F(PickModeE2eTest, ALostDisplayEndsThePickWithStatusTwo) {
+    // A server of its own, ended under the running pick.
+    auto doomed = std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{320, 240, 24}});
+    ASSERT_TRUE(doomed->IsRunning()) << doomed->Failure();
+    pid_ = SpawnChildWithOutputs({TINCTURO_BINARY, "--pick"}, {"DISPLAY=" + doomed->DisplayName()},
+                                 dir_ + "/out", dir_ + "/err");
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(
+        WaitUntil([&] { return PointerGrabbedByAnotherClient(doomed->DisplayName()); }, kStartMs));
+    doomed.reset();
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("lost the connection to the X display"), std::string::npos) << run.err;
+}
+
+} // namespace
