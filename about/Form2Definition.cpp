@@ -1,25 +1,24 @@
 #include "about/ProductTexts.h"
 #include "about/TForm2.h"
-#include "resources/ProgramIcon.h"
+#include "about/TitleStrip.h"
 #include "toolkit/FormDefinition.h"
 
 namespace {
-constexpr TColor kStripColour = 0x00996633; // #336699, the title strip
 using enum TBevelCut;
+const TFont kTahoma{"Tahoma", -9, false, clWindowText};
 } // namespace
 
 void TForm2::LoadDefinition() {
     Caption = "About";
     BorderStyle = TBorderStyle::bsNone;
     Color = clBtnFace;
-    Font = {"Tahoma", -9, false, clWindowText};
+    Font = kTahoma;
     DesignLineHeight = 11;
     SetClientSize(186, 178);
 
     FormDefinition<TForm2> d(*this);
     d.Add(&TForm2::Shape1, "Shape1").Bounds(0, 0, 186, 178);
     d.Add(&TForm2::main, "main").Bounds(0, 0, 185, 177);
-    const TFont tahoma{"Tahoma", -9, false, clWindowText};
     const struct {
         TLabel* TForm2::*field;
         const char* name;
@@ -35,31 +34,8 @@ void TForm2::LoadDefinition() {
         d.Add(label.field, label.name, &TForm2::main)
             .Bounds(8, label.top, label.width, 11)
             .Caption(label.caption)
-            .Font(tahoma.Name, tahoma.Height, tahoma.Bold, tahoma.Color);
-    d.Add(&TForm2::Panel4, "Panel4", &TForm2::main)
-        .Bounds(4, 3, 178, 41)
-        .Bevels(bvLowered, bvLowered)
-        .Color(kStripColour);
-    auto image1 = d.Add(&TForm2::Image1, "Image1", &TForm2::Panel4)
-                      .Bounds(7, 4, 32, 32)
-                      .OnMouseMove(&TForm2::Image1MouseMove);
-    image1->Center = true;
-    image1->SetPicture(&ProgramIcon(), true);
-    d.Add(&TForm2::Label6, "Label6", &TForm2::Panel4)
-        .Bounds(48, 22, 123, 11)
-        .Caption(ProductTexts::AboutCopyright)
-        .Font("Tahoma", -9, false, clWhite);
-    d.Add(&TForm2::Label7, "Label7", &TForm2::Panel4)
-        .Bounds(89, 4, 32, 16)
-        .Caption("About")
-        .Font("Arial Narrow", -13, true, clBlack);
-    auto label8 = d.Add(&TForm2::Label8, "Label8", &TForm2::Panel4)
-                      .Bounds(166, 2, 6, 11)
-                      .Caption("x")
-                      .Color(kStripColour)
-                      .Font("Verdana", -11, false, clAqua)
-                      .OnClick(&TForm2::Label8Click);
-    label8->AutoSize = false;
+            .Font(kTahoma);
+    DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::AboutCopyright, 123});
     d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
         .Bounds(52, 151, 81, 20)
         .Bevels(bvSpace, bvLowered)

@@ -1,19 +1,20 @@
 #include "about/ProductTexts.h"
+#include "about/TitleStrip.h"
 #include "main/TForm1.h"
-#include "resources/ProgramIcon.h"
 #include "resources/SpectrumStrip.h"
 #include "toolkit/FormDefinition.h"
 
 namespace {
-constexpr TColor kStripColour = 0x00996633; // #336699, the title strip
 using enum TBevelCut;
+const TFont kArial{"Arial", -11, false, clWindowText};
+const TFont kStatusFont{"Tahoma", -9, false, clWindowText};
 } // namespace
 
 void TForm1::LoadDefinition() {
     Caption = "Tincturo 2.0";
     BorderStyle = TBorderStyle::bsSingle;
     Color = clBtnFace;
-    Font = {"Arial", -11, false, clWindowText};
+    Font = kArial;
     DesignLineHeight = 14;
     SetClientSize(299, 161);
 
@@ -25,35 +26,12 @@ void TForm1::LoadDefinition() {
         .Bounds(456, 48, 185, 177)
         .TabOrder(0)
         .OnMouseMove(&TForm1::mainMouseMove);
-    d.Add(&TForm1::Panel4, "Panel4", &TForm1::main)
-        .Bounds(4, 3, 178, 41)
-        .TabOrder(0)
-        .Bevels(bvLowered, bvLowered)
-        .Color(kStripColour)
-        .OnMouseMove(&TForm1::mainMouseMove);
-    auto image1 = d.Add(&TForm1::Image1, "Image1", &TForm1::Panel4)
-                      .Bounds(7, 4, 32, 32)
-                      .OnMouseMove(&TForm1::Image1MouseMove);
-    image1->Center = true;
-    image1->SetPicture(&ProgramIcon(), true);
-    d.Add(&TForm1::Label6, "Label6", &TForm1::Panel4)
-        .Bounds(48, 22, 125, 11)
-        .Caption(ProductTexts::MainCopyright)
-        .Font("Tahoma", -9, false, clWhite)
-        .OnMouseMove(&TForm1::Label6MouseMove);
-    d.Add(&TForm1::Label7, "Label7", &TForm1::Panel4)
-        .Bounds(72, 4, 81, 16)
-        .Caption("Tincturo")
-        .Font("Arial Narrow", -13, true, clBlack)
-        .OnMouseMove(&TForm1::Label6MouseMove);
-    auto label8 = d.Add(&TForm1::Label8, "Label8", &TForm1::Panel4)
-                      .Bounds(166, 2, 6, 11)
-                      .Caption("x")
-                      .Color(kStripColour)
-                      .Font("Verdana", -11, false, clAqua)
-                      .OnClick(&TForm1::Label8Click)
-                      .OnMouseMove(&TForm1::exitMouseMove);
-    label8->AutoSize = false;
+    auto strip =
+        DefineTitleStrip(d, {"Tincturo", {72, 4, 81, 16}, ProductTexts::MainCopyright, 125});
+    strip.strip.TabOrder(0).OnMouseMove(&TForm1::mainMouseMove);
+    strip.title.OnMouseMove(&TForm1::Label6MouseMove);
+    strip.copyright.OnMouseMove(&TForm1::Label6MouseMove);
+    strip.close.OnMouseMove(&TForm1::exitMouseMove);
     d.Add(&TForm1::Panel5, "Panel5", &TForm1::main)
         .Bounds(8, 127, 81, 20)
         .TabOrder(1)
@@ -74,7 +52,7 @@ void TForm1::LoadDefinition() {
         .TabOrder(2)
         .Caption("Welcome to Tincturo")
         .Bevels(bvNone, bvLowered)
-        .Font("Tahoma", -9, false, clWindowText);
+        .Font(kStatusFont);
     d.Add(&TForm1::Panel1, "Panel1", &TForm1::main)
         .Bounds(96, 127, 81, 20)
         .TabOrder(3)
@@ -117,7 +95,6 @@ void TForm1::LoadDefinition() {
         .Bounds(104, 8, 185, 97)
         .TabOrder(2)
         .Caption("Characteristics");
-    const TFont arial{"Arial", -11, false, clWindowText};
     const struct {
         TLabel* TForm1::*field;
         const char* name;
@@ -132,7 +109,7 @@ void TForm1::LoadDefinition() {
         d.Add(label.field, label.name, &TForm1::GroupBox2)
             .Bounds(label.left, label.top, label.width, 14)
             .Caption(label.caption)
-            .Font(arial.Name, arial.Height, arial.Bold, arial.Color)
+            .Font(kArial)
             .OnMouseMove(&TForm1::mainMouseMove);
     const struct {
         TEdit* TForm1::*field;
@@ -152,7 +129,7 @@ void TForm1::LoadDefinition() {
             .Bounds(edit.left, edit.top, edit.width, 16)
             .TabOrder(edit.tabOrder)
             .Caption(edit.text)
-            .Font(arial.Name, arial.Height, arial.Bold, arial.Color)
+            .Font(kArial)
             .OnMouseMove(edit.onMouseMove);
 
     d.Add(&TForm1::GroupBox3, "GroupBox3")

@@ -47,8 +47,8 @@ template <class TOwner> class FormDefinition {
             control_->ParentColor = false;
             return *this;
         }
-        Control& Font(const std::string& name, int height, bool bold, TColor color) {
-            control_->Font = {name, height, bold, color};
+        Control& Font(const TFont& font) {
+            control_->Font = font;
             control_->ParentFont = false;
             return *this;
         }

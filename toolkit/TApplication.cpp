@@ -1,5 +1,6 @@
 #include "toolkit/TApplication.h"
 
+#include <cstdio>
 #include <exception>
 
 TApplication* Application = nullptr;
@@ -60,7 +61,15 @@ void Dispatch(const std::function<void()>& handlers) {
     try {
         handlers();
     } catch (const std::exception& error) {
-        if (Application != nullptr)
-            Dispatch([&] { Application->ShowException(error.what()); });
+        if (Application == nullptr)
+            return;
+        try {
+            Application->ShowException(error.what());
+        } catch (const std::exception& boxError) {
+            // Showing the box failed too: retrying could fail forever, so say it once where a log
+            // sees it and go on with the next event.
+            std::fprintf(stderr, "tincturo: %s (the error box failed: %s)\n", error.what(),
+                         boxError.what());
+        }
     }
 }

@@ -67,7 +67,7 @@ TEST_F(ChromeE2eTest, AboutOpensCentredHidesOnOkayAndReopensInPlace) {
     EXPECT_EQ(box->width, AboutLayout::kClientWidth);
     EXPECT_EQ(box->height, AboutLayout::kClientHeight);
     // Borderless: the window manager adds nothing round it.
-    const std::optional<FrameExtents> frame = FrameExtentsOf(session_.X(), about);
+    const std::optional<ManagedFrame> frame = ManagedFrameOf(session_.X(), about);
     if (frame) {
         EXPECT_EQ(frame->left + frame->right + frame->top + frame->bottom, 0);
     }

@@ -30,7 +30,7 @@ class SpineE2eTest : public ::testing::Test {
     // the screen, per axis.
     void ExpectCentred() {
         Display* x = session_.X();
-        const std::optional<FrameExtents> frame = FrameExtentsOf(x, session_.MainWindow());
+        const std::optional<ManagedFrame> frame = ManagedFrameOf(x, session_.MainWindow());
         ASSERT_TRUE(frame) << "the window manager set no frame extents";
         const std::optional<WindowBox> client = RootBox(x, session_.MainWindow());
         ASSERT_TRUE(client);

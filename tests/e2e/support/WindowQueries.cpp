@@ -164,13 +164,13 @@ std::optional<WindowBox> RootBox(Display* display, Window window) {
     });
 }
 
-std::optional<FrameExtents> FrameExtentsOf(Display* display, Window window) {
+std::optional<ManagedFrame> ManagedFrameOf(Display* display, Window window) {
     const auto items = Tolerant(
         display, [&] { return LongProperty(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL); });
     if (items.size() < 4) {
         return std::nullopt;
     }
-    return FrameExtents{static_cast<long>(items[0]), static_cast<long>(items[1]),
+    return ManagedFrame{static_cast<long>(items[0]), static_cast<long>(items[1]),
                         static_cast<long>(items[2]), static_cast<long>(items[3])};
 }
 

@@ -21,7 +21,7 @@ struct WindowBox {
     int height = 0;
 };
 
-struct FrameExtents {
+struct ManagedFrame {
     long left = 0;
     long right = 0;
     long top = 0;
@@ -47,7 +47,7 @@ bool IsOnScreen(Display* display, Window window);
 std::optional<WindowBox> RootBox(Display* display, Window window);
 
 // _NET_FRAME_EXTENTS as the window manager set it on the client; nothing when it has not.
-std::optional<FrameExtents> FrameExtentsOf(Display* display, Window window);
+std::optional<ManagedFrame> ManagedFrameOf(Display* display, Window window);
 
 // The first item of WM_STATE (NormalState 1, IconicState 3), nothing when the window manager
 // has not set it.

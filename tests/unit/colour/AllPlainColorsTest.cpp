@@ -95,7 +95,8 @@ TEST(AllPlainColors, UnnamedColorsShowTheirHexValue) {
     char html[] = "#RRGGBB";
     char constant[] = "$00BBGGRR";
     Mismatches mismatches;
-    long named = 0;
+    // Counted from what the program answers, so a name given to a colour outside the table shows.
+    long namedByProgram = 0;
     for (int blue = 0; blue < 256; ++blue) {
         std::memcpy(html + 5, hex[blue].data(), 2);
         std::memcpy(constant + 3, hex[blue].data(), 2);
@@ -111,8 +112,10 @@ TEST(AllPlainColors, UnnamedColorsShowTheirHexValue) {
                     mismatches.Note("ColorToHtmlCode", red, green, blue, htmlCode);
                 }
                 const std::string constantCode = ColorToDelphiCode(color);
+                if (constantCode.empty() || constantCode[0] != '$') {
+                    ++namedByProgram;
+                }
                 if (const char* name = NameOfPlainColor(color)) {
-                    ++named;
                     if (constantCode != name) {
                         mismatches.Note("ColorToDelphiCode (named)", red, green, blue,
                                         constantCode);
@@ -123,7 +126,7 @@ TEST(AllPlainColors, UnnamedColorsShowTheirHexValue) {
             }
         }
     }
-    EXPECT_EQ(named, 16);
+    EXPECT_EQ(namedByProgram, 16) << "plain colours that get a name instead of a hex value";
     EXPECT_EQ(mismatches.count, 0) << "first: " << mismatches.first;
 }
 

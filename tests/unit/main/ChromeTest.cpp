@@ -111,15 +111,23 @@ TEST_F(ChromeTest, DoubleClickOnAboutDoesNotRaiseAgain) {
     EXPECT_EQ(Window2().RaiseCount(), raised + 1) << "a single click brings it to the front";
 }
 
-TEST_F(ChromeTest, ExitAndXEndTheProgram) {
-    for (TControl* closer :
-         {static_cast<TControl*>(Form1->exit), static_cast<TControl*>(Form1->Label8)}) {
-        TApplication* app = &application;
-        LeftClick(Form1, CentreOf(closer));
-        EXPECT_TRUE(app->Terminated()) << closer->Name;
-        EXPECT_TRUE(Form1->Visible) << "the main window is not hidden first";
+// Each closer gets a fresh program: once one has ended it, a second click would prove nothing.
+class ExitTest : public ChromeTest, public testing::WithParamInterface<const char*> {
+  protected:
+    TControl* Closer() const {
+        return std::string(GetParam()) == "exit" ? static_cast<TControl*>(Form1->exit)
+                                                 : static_cast<TControl*>(Form1->Label8);
     }
+};
+
+TEST_P(ExitTest, EndsTheProgramWithoutHidingTheMainWindowFirst) {
+    ASSERT_FALSE(application.Terminated());
+    LeftClick(Form1, CentreOf(Closer()));
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(Form1->Visible);
 }
+
+INSTANTIATE_TEST_SUITE_P(Closers, ExitTest, testing::Values("exit", "Label8"));
 
 TEST_F(ChromeTest, IconDragStartsOnlyOnALeftHeldMove) {
     const TPoint icon = CentreOf(Form1->Image1);

@@ -85,4 +85,21 @@ TEST(ErrorBox, AnErrorInAMouseMoveDuringACaptureCancelsIt) {
     EXPECT_EQ(s.form->CaptureControl(), nullptr);
 }
 
+TEST(ErrorBox, AnErrorBoxThatFailsIsReportedOnceOnStandardErrorAndTheProgramGoesOn) {
+    SampleApp s;
+    s.form->FailOn = "Swatch.click";
+    s.backend.FailingBoxes = 1;
+    testing::internal::CaptureStderr();
+    s.form->MousePress(L, 0, {185, 40});
+    s.form->MouseRelease(L, ssLeft, {185, 40});
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, "tincturo: Boom (the error box failed: no box today)\n");
+    EXPECT_TRUE(s.backend.ErrorBoxes().empty());
+
+    // The next error shows its box as usual.
+    s.form->MousePress(L, 0, {185, 40});
+    s.form->MouseRelease(L, ssLeft, {185, 40});
+    EXPECT_EQ(s.backend.ErrorBoxes().size(), 1u);
+}
+
 } // namespace

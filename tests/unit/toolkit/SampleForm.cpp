@@ -1,5 +1,6 @@
 #include "tests/unit/toolkit/SampleForm.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -40,6 +41,10 @@ std::string PointText(int x, int y) {
 } // namespace
 
 void LoggingBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+    if (FailingBoxes > 0) {
+        --FailingBoxes;
+        throw std::runtime_error("no box today");
+    }
     HeadlessBackend::ShowErrorBox(caption, text);
     if (Log != nullptr)
         Log->push_back("error box " + caption + ": " + text);
@@ -99,6 +104,8 @@ void SampleForm::LoadDefinition() {
                       .TabOrder(1)
                       .OnChange(&SampleForm::SliderChange);
     slider->Max = 255;
+    // Unequal steps, so a line request taken for a page request (or back) shows.
+    slider->LargeChange = 10;
     def.Add(&SampleForm::Entry, "Entry").Bounds(8, 150, 100, 21).TabOrder(0);
     def.AddTimer(&SampleForm::Ticker, 100, &SampleForm::TickerTick);
 }

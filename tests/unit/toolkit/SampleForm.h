@@ -14,6 +14,8 @@
 class LoggingBackend : public HeadlessBackend {
   public:
     std::vector<std::string>* Log = nullptr;
+    // The next this many error boxes fail to show (throw) instead.
+    int FailingBoxes = 0;
 
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
 };
@@ -32,7 +34,8 @@ class LoggingBackend : public HeadlessBackend {
 //   HexLabel    label (190, 20, 40, 14), no hint, created after Swatch and lying over it
 //   Preview     image (150, 60, 40, 40), created after Outer and partly under it; its picture is
 //               transparent magenta in columns 0..29 and opaque blue in 30..39
-//   Slider      scroll bar (8, 120, 330, 17), 0..255, reaching past the form's right edge
+//   Slider      scroll bar (8, 120, 330, 17), 0..255, SmallChange 1, LargeChange 10, reaching past
+//               the form's right edge
 //   Entry       edit (8, 150, 100, 21)
 //   Ticker      timer, 100 ms, off
 // Tab order: Entry (0), Slider (1), Outer (2, holding NestedEdit).

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The slider runs 0..255 with SmallChange and LargeChange 1 and starts at 0.
+// The slider runs 0..255 with SmallChange 1 and LargeChange 10 and starts at 0.
 struct SetCase {
     int from;
     int requested;
@@ -68,8 +68,8 @@ struct ScrollCase {
 constexpr ScrollCase kScrollCases[] = {
     {"LineUp", 100, TScrollRequest::LineUp, 0, 101, true},
     {"LineDown", 100, TScrollRequest::LineDown, 0, 99, true},
-    {"PageUp", 100, TScrollRequest::PageUp, 0, 101, true},
-    {"PageDown", 100, TScrollRequest::PageDown, 0, 99, true},
+    {"PageUp", 100, TScrollRequest::PageUp, 0, 110, true},
+    {"PageDown", 100, TScrollRequest::PageDown, 0, 90, true},
     {"ToStart", 100, TScrollRequest::ToStart, 0, 0, true},
     {"ToEnd", 100, TScrollRequest::ToEnd, 0, 255, true},
     {"Track", 100, TScrollRequest::Track, 37, 37, true},
@@ -79,6 +79,8 @@ constexpr ScrollCase kScrollCases[] = {
     {"EndScroll", 100, TScrollRequest::EndScroll, 37, 100, false},
     {"LineUp at 255", 255, TScrollRequest::LineUp, 0, 255, false},
     {"PageUp at 255", 255, TScrollRequest::PageUp, 0, 255, false},
+    {"PageUp clamps at 255", 250, TScrollRequest::PageUp, 0, 255, true},
+    {"PageDown clamps at 0", 5, TScrollRequest::PageDown, 0, 0, true},
     {"ToEnd at 255", 255, TScrollRequest::ToEnd, 0, 255, false},
     {"LineDown at 0", 0, TScrollRequest::LineDown, 0, 0, false},
     {"PageDown at 0", 0, TScrollRequest::PageDown, 0, 0, false},
