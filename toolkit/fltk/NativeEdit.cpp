@@ -34,6 +34,8 @@ void NativeEdit::Changed(Fl_Widget*, void* self) {
 }
 
 void NativeEdit::Paste(bool clipboard) {
+    if (readonly())
+        return;
     PasteIntoField(*this, clipboard ? PasteSource::Clipboard : PasteSource::Primary,
                    [this] { Changed(this, this); });
 }
@@ -47,7 +49,7 @@ int NativeEdit::handle(int event) {
         const bool ctrlV = Fl::event_key() == 'v' && mods == FL_CTRL;
         const bool shiftInsert =
             Fl::event_key() == FL_Insert && mods == 0 && Fl::event_state(FL_SHIFT);
-        if ((ctrlV || shiftInsert) && !readonly()) {
+        if (ctrlV || shiftInsert) {
             Paste(true);
             return 1;
         }
@@ -56,8 +58,7 @@ int NativeEdit::handle(int event) {
     case FL_RELEASE:
         if (Fl::event_button() == FL_MIDDLE_MOUSE) {
             Fl::event_is_click(0);
-            if (!readonly())
-                Paste(false);
+            Paste(false);
             return 1;
         }
         break;
