@@ -168,8 +168,16 @@ TEST_F(WaylandWindowsTest, SlidersMixAndAboutOpensAndHides) {
             return session_.PixelAt(AboutLayout::kTitleStripFace, about) == Colours::kTitleStrip;
         },
         kWaylandReactMs));
-    const std::optional<WindowBox> box = RootBox(session_.X(), about);
-    ASSERT_TRUE(box);
+    // sway places the window after it maps it: aim once it has stayed put a while.
+    std::optional<WindowBox> box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<WindowBox> before = RootBox(session_.X(), about);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            box = RootBox(session_.X(), about);
+            return before && box && before->x == box->x && before->y == box->y;
+        },
+        kWaylandReactMs));
     session_.Input().Click(box->x + AboutLayout::kOkayButton.Centre().x,
                            box->y + AboutLayout::kOkayButton.Centre().y);
     EXPECT_TRUE(

@@ -7,6 +7,9 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A read of a window that has gone or a point outside it is a BadMatch: a miss, not the end.
@@ -76,6 +79,17 @@ WaylandSession::~WaylandSession() {
             kWaylandStartMs)) {
         return ::testing::AssertionFailure() << "the main window was never painted";
     }
+    // sway places a window after it maps it: pointer events are aimed once it has stayed put.
+    const bool settled = WaitUntil(
+        [&] {
+            const std::optional<WindowBox> before = RootBox(X(), main_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::optional<WindowBox> after = RootBox(X(), main_);
+            return before && after && before->x == after->x && before->y == after->y;
+        },
+        kWaylandStartMs);
+    if (!settled)
+        return ::testing::AssertionFailure() << "the main window never came to rest";
     return ::testing::AssertionSuccess();
 }
 
