@@ -1,5 +1,6 @@
 #include "about/ProductTexts.h"
 #include "about/TForm2.h"
+#include "services/DesktopServices.h"
 #include "toolkit/PseudoButton.h"
 
 TForm2* Form2 = nullptr;
@@ -24,6 +25,6 @@ void TForm2::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
 
 void TForm2::Panel7Click(TObject*) {
     // Whether the desktop could open the address is not reported; the window stays open.
-    if (OpenAddress)
-        OpenAddress(ProductTexts::WebAddress);
+    if (Desktop().OpenWebAddress)
+        Desktop().OpenWebAddress(ProductTexts::WebAddress);
 }

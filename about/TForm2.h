@@ -39,9 +39,6 @@ class TForm2 : public TForm {
     void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void Panel7Click(TObject* Sender);
 
-    // How the web address is opened; the program hands it to the desktop.
-    static inline std::function<void(const std::string&)> OpenAddress;
-
   protected:
     void LoadDefinition() override;
 };

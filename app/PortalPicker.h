@@ -2,7 +2,7 @@
 
 #include "desktop/PortalColorPick.h"
 #include "desktop/XDisplay.h"
-#include "main/OutsideColorPicker.h"
+#include "services/OutsideColorPicker.h"
 #include "toolkit/Backend.h"
 
 #include <functional>

@@ -6,9 +6,9 @@
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
-#include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
 #include "resources/WindowIcons.h"
+#include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/fltk/FltkBackend.h"
 
@@ -57,18 +57,23 @@ int main(int argc, char** argv) {
     // Under XWayland the root cannot be read: the swatch picks through the desktop portal, and
     // the strip, which lies in our own window, is read from that window.
     PortalPicker portalPicker(backend, backend.Display(), [] { return MainWindowId(); });
-    SetOutsideColorPicker(&portalPicker);
-    SetScreenPixelReader([display = backend.Display(), &portalPicker] {
-        return portalPicker.Needed() ? ReadOwnWindowPixelUnderPointer(display, MainWindowId())
-                                     : ReadPixelUnderPointer(display);
+    InstallDesktopServices({
+        .ReadPixelUnderPointer =
+            [display = backend.Display(), &portalPicker] {
+                return portalPicker.Needed()
+                           ? ReadOwnWindowPixelUnderPointer(display, MainWindowId())
+                           : ReadPixelUnderPointer(display);
+            },
+        .OpenWebAddress = OpenWebAddress,
+        .OutsidePicker = &portalPicker,
     });
-    TForm2::OpenAddress = OpenWebAddress;
 
     TApplication application(backend);
     application.Title = "Tincturo";
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.Run(StartState(command.show));
-    SetOutsideColorPicker(nullptr);
+    // The picker ends with this scope; nothing may reach it after.
+    InstallDesktopServices({});
     return 0;
 }

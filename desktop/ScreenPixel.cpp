@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <optional>
+
 namespace {
 
 // Palette screens (PseudoColor, DirectColor): the pixel is an index, the colormap knows the colour.
@@ -37,6 +39,26 @@ TColor ReadDrawablePixel(Display* display, Window drawable, int x, int y) {
     return color;
 }
 
+struct PointerPosition {
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0; // relative to the window asked about
+    int windowY = 0;
+};
+
+// Where the pointer is; nothing when it is on another screen than `window`.
+std::optional<PointerPosition> QueryPointer(Display* display, Window window) {
+    Window pointerRoot = 0;
+    Window child = 0;
+    PointerPosition at;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display, window, &pointerRoot, &child, &at.rootX, &at.rootY, &at.windowX,
+                       &at.windowY, &buttons)) {
+        return std::nullopt;
+    }
+    return at;
+}
+
 } // namespace
 
 TColor ColorOfImagePixel(Display* display, const XImage* image, unsigned long pixel) {
@@ -58,33 +80,18 @@ TColor ReadRootPixel(XDisplay* display, int x, int y) {
 TColor ReadPixelUnderPointer(XDisplay* display) {
     const ScopedXErrorRecording recordErrors;
     const Window root = DefaultRootWindow(display);
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int buttons = 0;
-    if (!XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &windowX, &windowY,
-                       &buttons)) {
+    const std::optional<PointerPosition> at = QueryPointer(display, root);
+    if (!at)
         return clUnreadablePixel; // the pointer is on another screen
-    }
-    return ReadDrawablePixel(display, root, rootX, rootY);
+    return ReadDrawablePixel(display, root, at->rootX, at->rootY);
 }
 
 TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window) {
     const ScopedXErrorRecording recordErrors;
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int buttons = 0;
-    if (window == 0 || !XQueryPointer(display, window, &pointerRoot, &child, &rootX, &rootY,
-                                      &windowX, &windowY, &buttons)) {
+    const std::optional<PointerPosition> at =
+        window != 0 ? QueryPointer(display, window) : std::nullopt;
+    if (!at)
         return clUnreadablePixel;
-    }
     // Outside the window the read is refused (BadMatch), which gives clUnreadablePixel.
-    return ReadDrawablePixel(display, window, windowX, windowY);
+    return ReadDrawablePixel(display, window, at->windowX, at->windowY);
 }

@@ -1,7 +1,6 @@
 #include "colour/ColorCodes.h"
-#include "main/OutsideColorPicker.h"
-#include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
+#include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
 
 // A pixel that cannot be read (the pointer on another screen, a refused read) is no colour: the
@@ -12,7 +11,7 @@ namespace {
 
 // The installed outside picker when the swatch must use it (the screen cannot be read).
 OutsideColorPicker* PickerInUse() {
-    OutsideColorPicker* picker = InstalledOutsideColorPicker();
+    OutsideColorPicker* picker = Desktop().OutsidePicker;
     return picker != nullptr && picker->Needed() ? picker : nullptr;
 }
 
@@ -36,11 +35,7 @@ void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
 void TForm1::OutsidePickDone(const OutsidePickResult& result) {
     switch (result.status) {
     case OutsidePickStatus::Picked:
-        // The same end as a swatch release.
-        ShowPickedCodes(result.colour);
-        colorbox2->SetBrushColor(result.colour);
-        colorbox->SetBrushColor(clBlack);
-        Timer1->SetEnabled(false);
+        FinishSwatchPick(result.colour);
         break;
     case OutsidePickStatus::Cancelled:
         break;
@@ -56,28 +51,18 @@ void TForm1::Timer1Timer(TObject*) {
         colorbox->SetBrushColor(pixel);
 }
 
-void TForm1::ShowPickedCodes(TColor picked) {
-    const TRgb rgb = SplitColor(picked);
-    html->SetText(ColorToHtmlCode(picked));
-    r->SetText(ComponentToText(rgb.red));
-    g->SetText(ComponentToText(rgb.green));
-    b->SetText(ComponentToText(rgb.blue));
-    // Each position that changes runs its slider's handler at once (the slider cascade).
-    redscroll->SetPosition(rgb.red);
-    greenscroll->SetPosition(rgb.green);
-    bluescroll->SetPosition(rgb.blue);
-    delphi->SetText(ColorToDelphiCode(picked));
+void TForm1::FinishSwatchPick(TColor picked) {
+    ShowCodes(picked);
+    colorbox2->SetBrushColor(picked);
+    colorbox->SetBrushColor(clBlack);
+    Timer1->SetEnabled(false);
 }
 
 void TForm1::ColorBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
     // The outside picker gives the colour; the release of the press that started it picks nothing.
     if (PickerInUse())
         return;
-    const TColor picked = colorbox->BrushColor();
-    ShowPickedCodes(picked);
-    colorbox2->SetBrushColor(picked);
-    colorbox->SetBrushColor(clBlack);
-    Timer1->SetEnabled(false);
+    FinishSwatchPick(colorbox->BrushColor());
 }
 
 void TForm1::Image2MouseMove(TObject*, TShiftState, int, int) {
@@ -95,5 +80,5 @@ void TForm1::Image2Click(TObject*) {
     if (picked == clUnreadablePixel)
         return;
     colorbox2->SetBrushColor(picked);
-    ShowPickedCodes(picked);
+    ShowCodes(picked);
 }

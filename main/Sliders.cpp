@@ -3,18 +3,22 @@
 
 TForm1* Form1 = nullptr;
 
+void TForm1::ShowCodes(TColor color) {
+    const TRgb rgb = SplitColor(color);
+    html->SetText(ColorToHtmlCode(color));
+    r->SetText(ComponentToText(rgb.red));
+    g->SetText(ComponentToText(rgb.green));
+    b->SetText(ComponentToText(rgb.blue));
+    // Each position that changes runs its slider's handler at once (the slider cascade); after a
+    // slider change the positions already match and nothing runs.
+    redscroll->SetPosition(rgb.red);
+    greenscroll->SetPosition(rgb.green);
+    bluescroll->SetPosition(rgb.blue);
+    delphi->SetText(ColorToDelphiCode(color));
+}
+
 void ShowColorCodes() {
-    const TColor current = Form1->colorbox2->BrushColor();
-    const TRgb rgb = SplitColor(current);
-    Form1->html->SetText(ColorToHtmlCode(current));
-    Form1->r->SetText(ComponentToText(rgb.red));
-    Form1->g->SetText(ComponentToText(rgb.green));
-    Form1->b->SetText(ComponentToText(rgb.blue));
-    // The handlers mixed the colour from these very positions, so these writes change nothing.
-    Form1->redscroll->SetPosition(rgb.red);
-    Form1->greenscroll->SetPosition(rgb.green);
-    Form1->bluescroll->SetPosition(rgb.blue);
-    Form1->delphi->SetText(ColorToDelphiCode(Form1->colorbox2->BrushColor()));
+    Form1->ShowCodes(Form1->colorbox2->BrushColor());
 }
 
 void TForm1::MixFromSliders() {

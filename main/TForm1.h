@@ -81,13 +81,17 @@ class TForm1 : public TForm {
     void Image2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void Image2Click(TObject* Sender);
 
+    // Writes the five code fields and moves the sliders to `color`, in the cascade's order:
+    // html, r, g, b, the three sliders, delphi.
+    void ShowCodes(TColor color);
+
   protected:
     void LoadDefinition() override;
 
   private:
     void MixFromSliders();
-    // Writes the picked colour's codes and moves the sliders to it (the shared pick steps).
-    void ShowPickedCodes(TColor picked);
+    // The end of every swatch pick: the codes, the current colour, the swatch black, no sampling.
+    void FinishSwatchPick(TColor picked);
     // The end of a pick by the outside picker: a colour picks as a swatch release does.
     void OutsidePickDone(const OutsidePickResult& result);
 };

@@ -4,8 +4,8 @@
 
 #include "bench/support/RecordingReporter.h"
 #include "bench/support/Report.h"
-#include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
+#include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     HeadlessBackend headless;
     backend = &headless;
-    SetScreenPixelReader([] { return TColor{0x00336699}; });
+    InstallDesktopServices({.ReadPixelUnderPointer = [] { return TColor{0x00336699}; }});
     TApplication application(headless);
     application.Title = "Tincturo";
     application.CreateForm(Form1);

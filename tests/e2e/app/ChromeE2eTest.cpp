@@ -5,6 +5,10 @@
 #include "tests/e2e/support/RootMessageWatcher.h"
 #include "tests/e2e/support/WaitUntil.h"
 
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +217,112 @@ TEST_F(ChromeE2eTest, WebAddressGoesToTheDesktopOpenerAndAboutStaysOpen) {
     ASSERT_TRUE(opened) << "xdg-open was not run";
     EXPECT_EQ(arguments.str(), std::string(ProductTexts::WebAddress) + "\n");
     EXPECT_TRUE(AboutShown()) << "the About window closed";
+}
+
+TEST_F(ChromeE2eTest, EscapeClosesNeitherWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    ASSERT_TRUE(session_.Input().Tap(XK_Escape));
+    const Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    ASSERT_TRUE(session_.Input().Tap(XK_Escape));
+    // Nothing to wait for when nothing happens: give both keys time to arrive, then look.
+    EXPECT_FALSE(session_.WaitForExit(1000).has_value()) << "Escape ended the program";
+    EXPECT_TRUE(IsOnScreen(session_.X(), session_.MainWindow()));
+    EXPECT_TRUE(AboutShown()) << "Escape hid the About window";
+}
+
+// Restored from maximised, the window is of fixed size again, as the window manager sees it.
+TEST_F(ChromeE2eTest, RestoringFromMaximisedFixesTheDesignedSizeAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    Display* x = session_.X();
+    const Window window = session_.MainWindow();
+    // What a user's click on the title bar's restore button asks of the window manager.
+    XEvent restore{};
+    restore.xclient.type = ClientMessage;
+    restore.xclient.window = window;
+    restore.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    restore.xclient.format = 32;
+    restore.xclient.data.l[0] = 0; // remove
+    restore.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    restore.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    restore.xclient.data.l[3] = 2; // from a pager, as a user's action
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &restore);
+    XFlush(x);
+
+    const auto sizeLimits = [&]() -> std::optional<std::array<int, 4>> {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(x, window, &hints, &supplied) ||
+            (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize))
+            return std::nullopt;
+        return std::array<int, 4>{hints.min_width, hints.min_height, hints.max_width,
+                                  hints.max_height};
+    };
+    const std::array<int, 4> fixed{kClientWidth, kClientHeight, kClientWidth, kClientHeight};
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<WindowBox> box = RootBox(x, window);
+            return box && box->width == kClientWidth && box->height == kClientHeight &&
+                   sizeLimits() == fixed;
+        },
+        kReactMs))
+        << "size " << (RootBox(x, window) ? RootBox(x, window)->width : -1) << " x "
+        << (RootBox(x, window) ? RootBox(x, window)->height : -1);
+}
+
+// With no window manager to hand the move to, the program moves the window itself while the
+// button is down.
+TEST_F(ChromeE2eTest, WithoutAWindowManagerTheIconDragMovesTheWindowItself) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    const Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    session_.Server().StopWindowManager();
+    Display* x = session_.X();
+    std::optional<WindowBox> before;
+    // Its frame gone, the window goes back to the root where the frame had it.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            before = RootBox(x, about);
+            return before && IsOnScreen(x, about);
+        },
+        kReactMs));
+
+    const RootPoint press = session_.ToRoot(AboutLayout::kIconCentre, about);
+    FakeInput& input = session_.Input();
+    input.MoveTo(press.x, press.y);
+    input.Press();
+    // Small steps, each a movement the program follows. The move starts at the first step, so
+    // the window follows the pointer from there.
+    for (int step = 1; step <= 10; ++step) {
+        input.MoveTo(press.x + 4 * step, press.y + 3 * step);
+        XSync(x, False);
+    }
+    const RootPoint expected{before->x + 40 - 4, before->y + 30 - 3};
+    const bool followed = WaitUntil(
+        [&] {
+            const std::optional<WindowBox> now = RootBox(x, about);
+            return now && RootPoint{now->x, now->y} == expected;
+        },
+        kReactMs);
+    input.Release();
+    const std::optional<WindowBox> seen = RootBox(x, about);
+    EXPECT_TRUE(followed) << "the About window did not follow the pointer: from " << before->x
+                          << "," << before->y << " to " << (seen ? seen->x : -1) << ","
+                          << (seen ? seen->y : -1);
+
+    // After the release the pointer moves alone.
+    input.MoveTo(press.x + 80, press.y + 80);
+    XSync(x, False);
+    EXPECT_FALSE(WaitUntil(
+        [&] {
+            const std::optional<WindowBox> now = RootBox(x, about);
+            return !now || RootPoint{now->x, now->y} != expected;
+        },
+        500))
+        << "the window kept following after the release";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // portal in the program), and its answer arrives later, from the event loop.
 #include "WindowsFixture.h"
 
-#include "main/OutsideColorPicker.h"
+#include "services/OutsideColorPicker.h"
 
 namespace {
 
@@ -33,12 +33,8 @@ class FakeOutsidePicker : public OutsideColorPicker {
 class OutsidePickTest : public WindowsFixture {
   protected:
     void SetUp() override {
-        SetOutsideColorPicker(&picker);
+        outsidePicker = &picker;
         WindowsFixture::SetUp();
-    }
-    void TearDown() override {
-        WindowsFixture::TearDown();
-        SetOutsideColorPicker(nullptr);
     }
     TPoint Swatch() const { return CentreOf(Form1->colorbox); }
 

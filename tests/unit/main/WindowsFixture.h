@@ -1,8 +1,8 @@
 #pragma once
 
 #include "about/TForm2.h"
-#include "main/ScreenPixelReader.h"
 #include "main/TForm1.h"
+#include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
@@ -12,21 +12,22 @@
 #include <string>
 #include <vector>
 
-// Both windows on the headless backend, with a fake screen whose pixel the tests set.
+// Both windows on the headless backend, with a fake desktop: a screen whose pixel the tests set,
+// a web opener that notes each address, and the outside picker a test gives (none by default).
 class WindowsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetScreenPixelReader([this] { return screenPixel; });
-        TForm2::OpenAddress = [this](const std::string& address) { opened.push_back(address); };
+        InstallDesktopServices({
+            .ReadPixelUnderPointer = [this] { return screenPixel; },
+            .OpenWebAddress = [this](const std::string& address) { opened.push_back(address); },
+            .OutsidePicker = outsidePicker,
+        });
         application.Title = "Tincturo";
         application.CreateForm(Form1);
         application.CreateForm(Form2);
         application.Run(TWindowState::wsNormal);
     }
-    void TearDown() override {
-        SetScreenPixelReader(nullptr);
-        TForm2::OpenAddress = nullptr;
-    }
+    void TearDown() override { InstallDesktopServices({}); }
 
     // The five code texts: html, r, g, b, delphi.
     static std::array<std::string, 5> Codes() {
@@ -48,5 +49,7 @@ class WindowsFixture : public ::testing::Test {
     HeadlessBackend backend;
     TApplication application{backend};
     TColor screenPixel = clBlack;
+    // Set before SetUp to give the windows an outside picker.
+    OutsideColorPicker* outsidePicker = nullptr;
     std::vector<std::string> opened;
 };

@@ -14,7 +14,7 @@ struct OutsidePickResult {
 };
 
 // Where the swatch takes a colour from outside our windows when the screen cannot be read (under
-// XWayland: the desktop's own picker). The program installs one; tests install their own.
+// XWayland: the desktop's own picker).
 class OutsideColorPicker {
   public:
     virtual ~OutsideColorPicker() = default;
@@ -24,7 +24,3 @@ class OutsideColorPicker {
     // Starts a pick; `done` runs once, later, from the event loop, when it ends.
     virtual void Start(std::function<void(const OutsidePickResult&)> done) = 0;
 };
-
-// nullptr (the default) means the screen can be read.
-void SetOutsideColorPicker(OutsideColorPicker* picker);
-OutsideColorPicker* InstalledOutsideColorPicker();
