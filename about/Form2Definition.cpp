@@ -35,7 +35,7 @@ void TForm2::LoadDefinition() {
             .Bounds(8, label.top, label.width, 11)
             .Caption(label.caption)
             .Font(kTahoma);
-    DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::AboutCopyright, 123});
+    DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::kAboutCopyright, 123});
     d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
         .Bounds(52, 151, 81, 20)
         .Bevels(bvSpace, bvLowered)
@@ -54,8 +54,8 @@ void TForm2::LoadDefinition() {
         const char* caption;
     } values[] = {
         {&TForm2::Panel2, "Panel2", 56, "Tincturo"},
-        {&TForm2::Panel3, "Panel3", 80, ProductTexts::ReleaseDate},
-        {&TForm2::Panel6, "Panel6", 104, ProductTexts::Author},
+        {&TForm2::Panel3, "Panel3", 80, ProductTexts::kReleaseDate},
+        {&TForm2::Panel6, "Panel6", 104, ProductTexts::kAuthor},
     };
     for (const auto& value : values)
         d.Add(value.field, value.name, &TForm2::main)
@@ -64,7 +64,7 @@ void TForm2::LoadDefinition() {
             .Bevels(bvNone, bvLowered);
     d.Add(&TForm2::Panel7, "Panel7", &TForm2::main)
         .Bounds(80, 128, 97, 15)
-        .Caption(ProductTexts::WebAddress)
+        .Caption(ProductTexts::kWebAddress)
         .Bevels(bvNone, bvLowered)
         .Cursor(TCursor::crHandPoint)
         .OnClick(&TForm2::Panel7Click);

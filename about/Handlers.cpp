@@ -26,5 +26,5 @@ void TForm2::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
 void TForm2::Panel7Click(TObject*) {
     // Whether the desktop could open the address is not reported; the window stays open.
     if (Desktop().OpenWebAddress)
-        Desktop().OpenWebAddress(ProductTexts::WebAddress);
+        Desktop().OpenWebAddress(ProductTexts::kWebAddress);
 }

@@ -8,7 +8,7 @@ void TForm1::mainMouseMove(TObject*, TShiftState, int, int) {
     status->SetCaption("Welcome to Tincturo");
 }
 void TForm1::Label6MouseMove(TObject*, TShiftState, int, int) {
-    status->SetCaption(ProductTexts::WebAddress);
+    status->SetCaption(ProductTexts::kWebAddress);
 }
 void TForm1::aboutMouseMove(TObject*, TShiftState, int, int) {
     status->SetCaption("About Tincturo");

@@ -215,7 +215,7 @@ TEST_F(ChromeE2eTest, WebAddressGoesToTheDesktopOpenerAndAboutStaysOpen) {
     std::filesystem::remove_all(folder);
 
     ASSERT_TRUE(opened) << "xdg-open was not run";
-    EXPECT_EQ(arguments.str(), std::string(ProductTexts::WebAddress) + "\n");
+    EXPECT_EQ(arguments.str(), std::string(ProductTexts::kWebAddress) + "\n");
     EXPECT_TRUE(AboutShown()) << "the About window closed";
 }
 

@@ -36,9 +36,9 @@ TEST_F(ChromeTest, StatusTextFollowsTheControlUnderThePointer) {
         {Form1->Label9, "Welcome to Tincturo"},
         {Form1->b, "RGB: Blue Color Value"},
         {Form1->Image1, "Click here to drag Tincturo"},
-        {Form1->Label7, ProductTexts::WebAddress},
+        {Form1->Label7, ProductTexts::kWebAddress},
         {Form1->about, "About Tincturo"},
-        {Form1->Label6, ProductTexts::WebAddress},
+        {Form1->Label6, ProductTexts::kWebAddress},
         {Form1->exit, "You don't want to exit, do you?"},
         {Form1->colorbox, "Drag this to retrieve color code"},
         {Form1->Label8, "You don't want to exit, do you?"},
@@ -173,7 +173,7 @@ TEST_F(ChromeTest, AboutWindowOkayXAndCloseHideItWhereItWas) {
 TEST_F(ChromeTest, AboutWindowLinkIconAndOkayRules) {
     LeftClick(Form1, CentreOf(Form1->about));
     LeftClick(Form2, CentreOf(Form2->Panel7));
-    EXPECT_EQ(opened, std::vector<std::string>{ProductTexts::WebAddress});
+    EXPECT_EQ(opened, std::vector<std::string>{ProductTexts::kWebAddress});
     EXPECT_TRUE(Form2->Visible);
     EXPECT_EQ(Form2->EventTarget(CentreOf(Form2->Panel7))->Cursor, TCursor::crHandPoint);
 
