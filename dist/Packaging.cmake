@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TINCTURO_HOMEPAGE})
 # The shared libraries from the binary itself; the fonts the windows name (Arial and Arial
-# Narrow twins, a Tahoma look-alike) and the web opener the About window runs.
+# Narrow twins, a Tahoma look-alike), the web opener the About window runs, and the D-Bus
+# library the portal pick loads at its first use (so the binary does not name it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine, xdg-utils, libsystemd0")
 
 include(CPack)
