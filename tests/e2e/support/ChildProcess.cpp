@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int endGraceMs = 5000;
+constexpr int kEndGraceMs = 5000;
 
 std::string_view VariableName(std::string_view entry) {
     return entry.substr(0, entry.find('='));
@@ -176,7 +176,7 @@ void EndChild(pid_t pid) {
         return;
     }
     kill(pid, SIGTERM);
-    if (WaitUntil([pid] { return ChildReaped(pid); }, endGraceMs)) {
+    if (WaitUntil([pid] { return ChildReaped(pid); }, kEndGraceMs)) {
         return;
     }
     kill(pid, SIGKILL);

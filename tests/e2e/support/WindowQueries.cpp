@@ -95,7 +95,7 @@ void SendToRoot(Display* display, Window window, const char* messageType,
 }
 
 // _NET_ACTIVE_WINDOW and _NET_CLOSE_WINDOW: the request comes from a pager or task bar.
-constexpr long sourcePager = 2;
+constexpr long kSourcePager = 2;
 
 } // namespace
 
@@ -203,11 +203,11 @@ std::vector<Window> ViewablePopups(Display* display) {
 }
 
 void RequestActivation(Display* display, Window window) {
-    SendToRoot(display, window, "_NET_ACTIVE_WINDOW", {sourcePager, CurrentTime, None});
+    SendToRoot(display, window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, None});
 }
 
 void RequestClose(Display* display, Window window) {
-    SendToRoot(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, sourcePager});
+    SendToRoot(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager});
 }
 
 Window ActiveWindow(Display* display) {

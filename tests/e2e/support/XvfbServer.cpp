@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int firstDisplay = 90;
-constexpr int lastDisplay = 140;
-constexpr int endGraceMs = 5000;
+constexpr int kFirstDisplay = 90;
+constexpr int kLastDisplay = 140;
+constexpr int kEndGraceMs = 5000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -117,7 +117,7 @@ XvfbServer::XvfbServer(std::vector<XvfbScreen> screens, int timeoutMs) {
         return;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (int number = firstDisplay; number <= lastDisplay; ++number) {
+    for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         if (DisplayTaken(number)) {
             continue;
         }
@@ -140,8 +140,8 @@ XvfbServer::XvfbServer(std::vector<XvfbScreen> screens, int timeoutMs) {
             return;
         }
     }
-    Fail("no free display from :" + std::to_string(firstDisplay) +
-         " to :" + std::to_string(lastDisplay));
+    Fail("no free display from :" + std::to_string(kFirstDisplay) +
+         " to :" + std::to_string(kLastDisplay));
 }
 
 XvfbServer::~XvfbServer() {
@@ -287,7 +287,7 @@ void XvfbServer::StopWindowManager() {
     // The server notices the ended connection on its own time; wait until it has.
     const XConnection display = OpenXConnection(displayName_);
     if (display != nullptr) {
-        WaitUntil([&] { return !WindowManagerUp(display.get()); }, endGraceMs);
+        WaitUntil([&] { return !WindowManagerUp(display.get()); }, kEndGraceMs);
     }
 }
 
