@@ -1,8 +1,8 @@
 #include "about/TForm2.h"
 #include "app/CommandLine.h"
-#include "app/PickCommandLine.h"
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
+#include "desktop/PortalColorPick.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
@@ -34,20 +34,42 @@ unsigned long MainWindowId() {
     return Form1 != nullptr && Form1->Native() != nullptr ? Form1->Native()->PlatformId() : 0;
 }
 
+// The pick under XWayland: the desktop's own picker through its portal. The pick has no window
+// of its own, so the request names no parent (an empty handle).
+PickResult PickThroughDesktopPortal() {
+    const PortalPickResult portal = PickColorThroughPortal(std::string());
+    switch (portal.status) {
+    case PortalPickStatus::Picked:
+        return {PickOutcome::Picked, portal.colour, {}};
+    case PortalPickStatus::Cancelled:
+        return {PickOutcome::Cancelled, clUnreadablePixel, {}};
+    case PortalPickStatus::Running:
+    case PortalPickStatus::Failed:
+        break;
+    }
+    return {PickOutcome::Failed, clUnreadablePixel,
+            "picking on this desktop needs its colour-picker portal (xdg-desktop-portal with a "
+            "back-end that supports picking colours): " +
+                portal.message + "; nothing picked"};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const CommandLine command = ParseCommandLine(argc, argv);
-    if (command.action != CommandAction::Run)
+    switch (command.action) {
+    case CommandAction::ShowHelp:
+    case CommandAction::ShowVersion:
         return PrintRequestedText(command.action, stdout);
-    // Before the toolkit opens anything: the pick shows no window and must start fast.
-    const PickCommandLine pick = ParsePickCommandLine(argc, argv);
-    if (!pick.error.empty()) {
-        std::fprintf(stderr, "tincturo: %s\n", pick.error.c_str());
+    case CommandAction::Refuse:
+        std::fprintf(stderr, "tincturo: %s\n", command.error.c_str());
         return kPickExitFailed;
+    case CommandAction::Pick:
+        // Before the toolkit opens anything: the pick shows no window and must start fast.
+        return RunPickMode(command.format, PickThroughDesktopPortal);
+    case CommandAction::Run:
+        break;
     }
-    if (pick.requested)
-        return RunPickMode(pick.format);
     FltkBackend backend;
     if (const std::optional<std::string> failure = backend.Open()) {
         std::fprintf(stderr, "%s\n", failure->c_str());

@@ -3,6 +3,7 @@
 #include "desktop/Magnifier.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/XErrorHandlers.h"
+#include "desktop/XWaylandDetection.h"
 
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
@@ -215,9 +216,14 @@ PickResult PickFromScreen(int lostDisplayStatus) {
     const Window root = DefaultRootWindow(d);
 
     // Before any grab: where the root cannot be read, the pick is another program's, and a
-    // grab of ours would lock it out.
+    // grab of ours would lock it out. Only XWayland has that other program (the desktop's
+    // portal); the check costs its round trips only where the read has failed.
     if (ReadRootPixel(d, 0, 0) == clUnreadablePixel) {
-        return {PickOutcome::ScreenUnreadable, clUnreadablePixel, {}};
+        if (IsXWaylandServer(d)) {
+            return {PickOutcome::ScreenUnreadable, clUnreadablePixel, {}};
+        }
+        return {PickOutcome::Failed, clUnreadablePixel,
+                "this X server does not give the screen's pixels; nothing picked"};
     }
     const Cursor crosshair = XCreateFontCursor(d, XC_crosshair);
     if (std::string refused = GrabPointerAndKeyboard(d, root, crosshair); !refused.empty()) {

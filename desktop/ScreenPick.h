@@ -9,6 +9,7 @@
 //   right click (on release) or Escape  cancels
 //   arrow keys                          move the pointer one pixel, ten with Shift
 //
-// Returns ScreenUnreadable, without grabbing, when the server refuses to give the root
-// window's pixels (XWayland). A lost display ends the process with lostDisplayStatus.
+// Returns ScreenUnreadable, without grabbing, when the server is XWayland and refuses to give
+// the root window's pixels; Failed when another server refuses them. A lost display ends the
+// process with lostDisplayStatus.
 PickResult PickFromScreen(int lostDisplayStatus);

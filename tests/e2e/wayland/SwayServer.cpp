@@ -123,15 +123,31 @@ void SwayServer::EndXWayland() {
         kill(pid, SIGKILL);
 }
 
-pid_t SwayServer::StartProgram(const std::vector<std::string>& argv,
-                               const std::vector<std::string>& envChanges) {
+std::vector<std::string>
+SwayServer::ProgramEnvironment(const std::vector<std::string>& envChanges) const {
     std::vector<std::string> changes = envChanges;
     changes.push_back("DISPLAY=" + displayName_);
     changes.push_back("WAYLAND_DISPLAY");
-    const pid_t pid = SpawnChild(argv, changes, logPath_);
+    return changes;
+}
+
+pid_t SwayServer::Adopt(pid_t pid) {
     if (pid > 0)
         programs_.push_back(pid);
     return pid;
+}
+
+pid_t SwayServer::StartProgram(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& envChanges) {
+    return Adopt(SpawnChild(argv, ProgramEnvironment(envChanges), logPath_));
+}
+
+pid_t SwayServer::StartProgramWithOutputs(const std::vector<std::string>& argv,
+                                          const std::vector<std::string>& envChanges,
+                                          const std::string& stdoutPath,
+                                          const std::string& stderrPath) {
+    return Adopt(
+        SpawnChildWithOutputs(argv, ProgramEnvironment(envChanges), stdoutPath, stderrPath));
 }
 
 std::optional<int> SwayServer::WaitForProgramExit(pid_t pid, int timeoutMs) {

@@ -25,6 +25,11 @@ class SwayServer {
     // Starts a program with DISPLAY set to XWayland, its output going to the log: its pid or -1.
     pid_t StartProgram(const std::vector<std::string>& argv,
                        const std::vector<std::string>& envChanges);
+    // The same, with its standard output and error kept apart in these files: for a program
+    // whose output is its result.
+    pid_t StartProgramWithOutputs(const std::vector<std::string>& argv,
+                                  const std::vector<std::string>& envChanges,
+                                  const std::string& stdoutPath, const std::string& stderrPath);
     // Its exit status once it has ended (128 + signal), nothing while it runs.
     std::optional<int> WaitForProgramExit(pid_t pid, int timeoutMs);
 
@@ -33,6 +38,8 @@ class SwayServer {
   private:
     void Fail(const std::string& why);
     void EndXWayland();
+    std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& envChanges) const;
+    pid_t Adopt(pid_t pid);
 
     std::string dir_;
     std::string logPath_;

@@ -12,7 +12,9 @@ namespace {
 struct CommandCase {
     std::vector<const char*> arguments; // after the program name
     CommandAction action;
-    ShowRequest show;
+    ShowRequest show = ShowRequest::Normal;
+    PickFormat format = PickFormat::Html;
+    const char* error = "";
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -31,31 +33,67 @@ TEST_P(CommandLineTable, ReadsTheRequest) {
     const CommandLine command = ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
     EXPECT_EQ(command.action, GetParam().action);
     EXPECT_EQ(command.show, GetParam().show);
+    EXPECT_EQ(command.format, GetParam().format);
+    EXPECT_EQ(command.error, GetParam().error);
 }
+
+using enum CommandAction;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTable,
     ::testing::Values(
-        CommandCase{{}, CommandAction::Run, ShowRequest::Normal},
-        CommandCase{{"-maximized"}, CommandAction::Run, ShowRequest::Maximized},
-        CommandCase{
-            {"-iconic", "stray", "--frobnicate"}, CommandAction::Run, ShowRequest::Minimized},
-        CommandCase{{"--help"}, CommandAction::ShowHelp, ShowRequest::Normal},
-        CommandCase{{"--version"}, CommandAction::ShowVersion, ShowRequest::Normal},
-        // The first of the two decides, wherever it stands.
-        CommandCase{
-            {"-iconic", "--version", "--help"}, CommandAction::ShowVersion, ShowRequest::Minimized},
-        CommandCase{{"--help", "--version"}, CommandAction::ShowHelp, ShowRequest::Normal},
+        CommandCase{{}, Run}, CommandCase{{"-maximized"}, Run, ShowRequest::Maximized},
+        CommandCase{{"-iconic", "stray", "--frobnicate"}, Run, ShowRequest::Minimized},
+        CommandCase{{"--help"}, ShowHelp}, CommandCase{{"--version"}, ShowVersion},
+        // The first of the two decides, wherever it stands, and over any pick argument.
+        CommandCase{{"-iconic", "--version", "--help"}, ShowVersion, ShowRequest::Minimized},
+        CommandCase{{"--help", "--version"}, ShowHelp},
+        CommandCase{{"--pick", "--format", "hsl", "--help"}, ShowHelp},
         // Near misses are ignored like any other argument.
-        CommandCase{{"-help", "--Help", "--version=1", "-v", "-h", ""},
-                    CommandAction::Run,
-                    ShowRequest::Normal}));
+        CommandCase{{"-help", "--Help", "--version=1", "-v", "-h", ""}, Run},
+        // The pick and its formats.
+        CommandCase{{"--pick"}, Pick}, CommandCase{{"--pick", "--format", "html"}, Pick},
+        CommandCase{{"--pick", "--format", "delphi"}, Pick, {}, PickFormat::Delphi},
+        CommandCase{{"--pick", "--format", "rgb"}, Pick, {}, PickFormat::Rgb},
+        CommandCase{{"--format", "all", "--pick"}, Pick, {}, PickFormat::All},
+        CommandCase{{"--pick", "--format=rgb"}, Pick, {}, PickFormat::Rgb},
+        CommandCase{{"--pick", "--format", "rgb", "--format", "all"}, Pick, {}, PickFormat::All},
+        // Wrong pick arguments are refused with the reason.
+        CommandCase{{"--pick", "--format"},
+                    Refuse,
+                    {},
+                    {},
+                    "--format needs a format: html, delphi, rgb or all"},
+        CommandCase{{"--pick", "--format", "HTML"},
+                    Refuse,
+                    {},
+                    {},
+                    "unknown format \"HTML\"; the formats are html, delphi, rgb and all"},
+        CommandCase{{"--pick", "--format="},
+                    Refuse,
+                    {},
+                    {},
+                    "unknown format \"\"; the formats are html, delphi, rgb and all"},
+        CommandCase{{"--format", "rgb"}, Refuse, {}, PickFormat::Rgb, "--format goes with --pick"},
+        CommandCase{{"--pick", "-iconic"},
+                    Refuse,
+                    ShowRequest::Minimized,
+                    {},
+                    "--pick takes only --format, not \"-iconic\""},
+        CommandCase{{"--pick", "--formats=rgb"},
+                    Refuse,
+                    {},
+                    {},
+                    "--pick takes only --format, not \"--formats=rgb\""}));
 
 TEST(CommandLine, OnlyArgumentsAfterTheProgramCount) {
     const char* named[] = {"--help", nullptr};
     EXPECT_EQ(ParseCommandLine(1, named).action, CommandAction::Run);
     const char* longer[] = {"tincturo", "-iconic", "--help", nullptr};
     EXPECT_EQ(ParseCommandLine(2, longer).action, CommandAction::Run);
+    // A --format at the end of the count has no name after it, whatever follows in memory.
+    const char* cut[] = {"tincturo", "--pick", "--format", "rgb", nullptr};
+    EXPECT_EQ(ParseCommandLine(3, cut).action, CommandAction::Refuse);
     EXPECT_EQ(ParseCommandLine(0, nullptr).action, CommandAction::Run);
 }
 
@@ -87,7 +125,8 @@ TEST(CommandLine, HelpNamesEveryRequestAndOption) {
     const std::string help = Printed(CommandAction::ShowHelp, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: tincturo", 0), 0u) << help;
-    for (const char* word : {"-iconic", "-maximized", "--help", "--version", "DISPLAY"}) {
+    for (const char* word : {"-iconic", "-maximized", "--pick", "--format FORMAT", "html", "delphi",
+                             "rgb", "all", "--help", "--version", "DISPLAY"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word << " is missing from:\n" << help;
     }
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
@@ -98,10 +137,13 @@ TEST(CommandLine, HelpNamesEveryRequestAndOption) {
     }
 }
 
-TEST(CommandLine, RunPrintsNothing) {
-    int status = -1;
-    EXPECT_EQ(Printed(CommandAction::Run, &status), "");
-    EXPECT_EQ(status, 0);
+TEST(CommandLine, OnlyHelpAndVersionPrint) {
+    for (const CommandAction action :
+         {CommandAction::Run, CommandAction::Pick, CommandAction::Refuse}) {
+        int status = -1;
+        EXPECT_EQ(Printed(action, &status), "");
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST(CommandLine, AFullOutputIsAFailure) {
