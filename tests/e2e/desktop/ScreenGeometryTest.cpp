@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int screenWidth = 800;
-constexpr int screenHeight = 600;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 
 // A server without a window manager: the tests write the root properties themselves.
 class ScreenGeometryTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         server_ =
-            std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{screenWidth, screenHeight, 24}});
+            std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, 24}});
     }
     static void TearDownTestSuite() { server_.reset(); }
 
@@ -52,7 +52,7 @@ class ScreenGeometryTest : public ::testing::Test {
     XConnection display_;
 };
 
-const ScreenRect wholeScreen{0, 0, screenWidth, screenHeight};
+const ScreenRect wholeScreen{0, 0, kScreenWidth, kScreenHeight};
 
 TEST_F(ScreenGeometryTest, BoundsAreTheWholeScreen) {
     EXPECT_EQ(ScreenBounds(display_.get()), wholeScreen);

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr auto L = TMouseButton::mbLeft;
-constexpr auto R = TMouseButton::mbRight;
+constexpr auto kLeft = TMouseButton::mbLeft;
+constexpr auto kRight = TMouseButton::mbRight;
 constexpr TPoint kInInner{30, 30}; // Inner 12,12
 
 struct TextCase {
@@ -28,8 +28,8 @@ TEST(ErrorBox, AHandlerErrorShowsOneBoxCaptionedWithTheTitle) {
         SampleApp s;
         s.form->FailOn = "Swatch.click";
         s.form->FailMessage = c.message;
-        s.form->MousePress(L, 0, {185, 40});
-        s.form->MouseRelease(L, ssLeft, {185, 40});
+        s.form->MousePress(kLeft, 0, {185, 40});
+        s.form->MouseRelease(kLeft, ssLeft, {185, 40});
 
         ASSERT_EQ(s.backend.ErrorBoxes().size(), 1u);
         EXPECT_EQ(s.backend.ErrorBoxes()[0].caption, "Tincturo");
@@ -40,7 +40,7 @@ TEST(ErrorBox, AHandlerErrorShowsOneBoxCaptionedWithTheTitle) {
 TEST(ErrorBox, AnErrorDuringALeftPressCancelsTheCaptureBeforeTheBoxShows) {
     SampleApp s;
     s.form->FailOn = "Inner.down";
-    s.form->MousePress(L, 0, kInInner);
+    s.form->MousePress(kLeft, 0, kInInner);
 
     const std::vector<std::string>& log = s.form->Log;
     ASSERT_EQ(log.size(), 3u);
@@ -55,12 +55,12 @@ TEST(ErrorBox, AnErrorDuringALeftPressCancelsTheCaptureBeforeTheBoxShows) {
     // The release that follows is an ordinary event: no capture, so no click.
     s.form->FailOn.clear();
     s.form->Log.clear();
-    s.form->MouseRelease(L, ssLeft, kInInner);
+    s.form->MouseRelease(kLeft, ssLeft, kInInner);
     EXPECT_EQ(log, (std::vector<std::string>{"Inner.up L 12,12 +L"}));
 
     s.form->Log.clear();
-    s.form->MousePress(L, 0, kInInner);
-    s.form->MouseRelease(L, ssLeft, kInInner);
+    s.form->MousePress(kLeft, 0, kInInner);
+    s.form->MouseRelease(kLeft, ssLeft, kInInner);
     EXPECT_EQ(log, (std::vector<std::string>{"Inner.down L 12,12", "Inner.click",
                                              "Inner.up L 12,12 +L"}));
     EXPECT_EQ(s.backend.ErrorBoxes().size(), 1u);
@@ -69,14 +69,14 @@ TEST(ErrorBox, AnErrorDuringALeftPressCancelsTheCaptureBeforeTheBoxShows) {
 TEST(ErrorBox, AnErrorWithoutACaptureSendsNoExtraRelease) {
     SampleApp s;
     s.form->FailOn = "Inner.down";
-    s.form->MousePress(R, 0, kInInner);
+    s.form->MousePress(kRight, 0, kInInner);
     EXPECT_EQ(s.form->Log,
               (std::vector<std::string>{"Inner.down R 12,12", "error box Tincturo: Boom."}));
 }
 
 TEST(ErrorBox, AnErrorInAMouseMoveDuringACaptureCancelsIt) {
     SampleApp s;
-    s.form->MousePress(L, 0, kInInner);
+    s.form->MousePress(kLeft, 0, kInInner);
     s.form->FailOn = "Inner.move";
     s.form->MouseMove(ssLeft, {40, 40});
     ASSERT_EQ(s.form->Log.size(), 4u);
@@ -90,15 +90,15 @@ TEST(ErrorBox, AnErrorBoxThatFailsIsReportedOnceOnStandardErrorAndTheProgramGoes
     s.form->FailOn = "Swatch.click";
     s.backend.FailingBoxes = 1;
     testing::internal::CaptureStderr();
-    s.form->MousePress(L, 0, {185, 40});
-    s.form->MouseRelease(L, ssLeft, {185, 40});
+    s.form->MousePress(kLeft, 0, {185, 40});
+    s.form->MouseRelease(kLeft, ssLeft, {185, 40});
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(written, "tincturo: Boom (the error box failed: no box today)\n");
     EXPECT_TRUE(s.backend.ErrorBoxes().empty());
 
     // The next error shows its box as usual.
-    s.form->MousePress(L, 0, {185, 40});
-    s.form->MouseRelease(L, ssLeft, {185, 40});
+    s.form->MousePress(kLeft, 0, {185, 40});
+    s.form->MouseRelease(kLeft, ssLeft, {185, 40});
     EXPECT_EQ(s.backend.ErrorBoxes().size(), 1u);
 }
 

@@ -42,9 +42,9 @@ void Play(TForm& form, const std::vector<MouseStep>& steps) {
     }
 }
 
-constexpr auto L = TMouseButton::mbLeft;
-constexpr auto R = TMouseButton::mbRight;
-constexpr auto M = TMouseButton::mbMiddle;
+constexpr auto kLeft = TMouseButton::mbLeft;
+constexpr auto kRight = TMouseButton::mbRight;
+constexpr auto kMiddle = TMouseButton::mbMiddle;
 
 // Form points; Inner's client origin is (18, 18), Swatch's (180, 8).
 constexpr TPoint kInInner{30, 30};        // Inner 12,12
@@ -61,48 +61,51 @@ struct Sequence {
 std::vector<Sequence> Sequences() {
     return {
         {"left press and release inside: click before up",
-         {Press(L, kInInner), Release(L, kInInnerToo, ssLeft)},
+         {Press(kLeft, kInInner), Release(kLeft, kInInnerToo, ssLeft)},
          {"Inner.down L 12,12", "Inner.click", "Inner.up L 22,17 +L"}},
         {"left drag out and release over the bare form: moves and up to the pressed control",
-         {Press(L, kInInner), Move(kOverBareForm, ssLeft), Release(L, kOverBareForm, ssLeft)},
+         {Press(kLeft, kInInner), Move(kOverBareForm, ssLeft),
+          Release(kLeft, kOverBareForm, ssLeft)},
          {"Inner.down L 12,12", "Inner.move 232,182 +L", "Inner.up L 232,182 +L"}},
         {"left release over another control still goes to the pressed one, without click",
-         {Press(L, kInInner), Release(L, kOverSwatch, ssLeft)},
+         {Press(kLeft, kInInner), Release(kLeft, kOverSwatch, ssLeft)},
          {"Inner.down L 12,12", "Inner.up L 167,22 +L"}},
         {"left drag out and back in: click",
-         {Press(L, kInInner), Move(kOverBareForm, ssLeft), Move(kInInnerToo, ssLeft),
-          Release(L, kInInnerToo, ssLeft)},
+         {Press(kLeft, kInInner), Move(kOverBareForm, ssLeft), Move(kInInnerToo, ssLeft),
+          Release(kLeft, kInInnerToo, ssLeft)},
          {"Inner.down L 12,12", "Inner.move 232,182 +L", "Inner.move 22,17 +L", "Inner.click",
           "Inner.up L 22,17 +L"}},
         {"right press and release inside: no click",
-         {Press(R, kInInner), Release(R, kInInner, ssRight)},
+         {Press(kRight, kInInner), Release(kRight, kInInner, ssRight)},
          {"Inner.down R 12,12", "Inner.up R 12,12 +R"}},
         {"right release elsewhere goes to the control under the pointer",
-         {Press(R, kInInner), Release(R, kOverSwatch, ssRight)},
+         {Press(kRight, kInInner), Release(kRight, kOverSwatch, ssRight)},
          {"Inner.down R 12,12", "Swatch.up R 5,32 +R"}},
         {"middle press captures nothing: moves and release go where the pointer is",
-         {Press(M, kInInner), Move(kOverSwatch, ssMiddle), Release(M, kOverSwatch, ssMiddle)},
+         {Press(kMiddle, kInInner), Move(kOverSwatch, ssMiddle),
+          Release(kMiddle, kOverSwatch, ssMiddle)},
          {"Inner.down M 12,12", "Swatch.move 5,32 +M", "Swatch.up M 5,32 +M"}},
         {"middle release over the bare form goes to the form",
-         {Press(M, kOverSwatch), Release(M, kOverBareForm, ssMiddle)},
+         {Press(kMiddle, kOverSwatch), Release(kMiddle, kOverBareForm, ssMiddle)},
          {"Swatch.down M 5,32", "SampleForm.up M 250,200 +M"}},
         {"a double click's second press: down and up but no click",
-         {Press(L, kInInner), Release(L, kInInner, ssLeft), Press(L, kInInner, ssDouble),
-          Release(L, kInInner, ssLeft)},
+         {Press(kLeft, kInInner), Release(kLeft, kInInner, ssLeft),
+          Press(kLeft, kInInner, ssDouble), Release(kLeft, kInInner, ssLeft)},
          {"Inner.down L 12,12", "Inner.click", "Inner.up L 12,12 +L", "Inner.down L 12,12 +D",
           "Inner.up L 12,12 +L"}},
         {"right press and release while the left button holds the capture",
-         {Press(L, kInInner), Press(R, kOverSwatch, ssLeft),
-          Release(R, kOverSwatch, ssLeft | ssRight), Release(L, kInInner, ssLeft)},
+         {Press(kLeft, kInInner), Press(kRight, kOverSwatch, ssLeft),
+          Release(kRight, kOverSwatch, ssLeft | ssRight), Release(kLeft, kInInner, ssLeft)},
          {"Inner.down L 12,12", "Inner.down R 167,22 +L", "Inner.up R 167,22 +LR", "Inner.click",
           "Inner.up L 12,12 +L"}},
         {"moves carry the shift state, captured or not",
-         {Move(kOverSwatch, ssShift | ssCtrl), Move(kInInner, ssAlt), Press(L, kInInner, ssShift),
-          Move(kOverSwatch, ssShift | ssLeft), Release(L, kOverSwatch, ssShift | ssLeft)},
+         {Move(kOverSwatch, ssShift | ssCtrl), Move(kInInner, ssAlt),
+          Press(kLeft, kInInner, ssShift), Move(kOverSwatch, ssShift | ssLeft),
+          Release(kLeft, kOverSwatch, ssShift | ssLeft)},
          {"Swatch.move 5,32 +SC", "Inner.move 12,12 +A", "Inner.down L 12,12 +S",
           "Inner.move 167,22 +SL", "Inner.up L 167,22 +SL"}},
         {"left release with nothing captured goes to the control under the pointer, no click",
-         {Release(L, kOverSwatch, ssLeft)},
+         {Release(kLeft, kOverSwatch, ssLeft)},
          {"Swatch.up L 5,32 +L"}},
     };
 }
@@ -119,12 +122,12 @@ TEST(MouseDispatcher, EventSequencesReachTheRightHandlersInOrder) {
 
 TEST(MouseDispatcher, LeftPressCapturesUntilTheLeftRelease) {
     SampleApp s;
-    s.form->MousePress(L, 0, kInInner);
+    s.form->MousePress(kLeft, 0, kInInner);
     EXPECT_EQ(s.form->CaptureControl(), s.form->Inner);
     EXPECT_EQ(s.form->EventTarget(kOverSwatch), s.form->Inner);
-    s.form->MouseRelease(R, ssLeft, kOverSwatch);
+    s.form->MouseRelease(kRight, ssLeft, kOverSwatch);
     EXPECT_EQ(s.form->CaptureControl(), s.form->Inner);
-    s.form->MouseRelease(L, ssLeft, kOverSwatch);
+    s.form->MouseRelease(kLeft, ssLeft, kOverSwatch);
     EXPECT_EQ(s.form->CaptureControl(), nullptr);
     EXPECT_EQ(s.form->EventTarget(kOverSwatch), s.form->Swatch);
 }
