@@ -147,7 +147,7 @@ TEST(ControlsScreenE2eTest, CentredOnThePrimaryOfTwoMonitors) {
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.WaitUntilShown());
     Display* x = session.X();
-    const std::optional<FrameExtents> frame = FrameExtentsOf(x, session.MainWindow());
+    const std::optional<ManagedFrame> frame = ManagedFrameOf(x, session.MainWindow());
     ASSERT_TRUE(frame);
     const std::optional<WindowBox> client = RootBox(x, session.MainWindow());
     ASSERT_TRUE(client);
@@ -163,9 +163,9 @@ TEST(ControlsScreenE2eTest, OnAScreenSmallerThanTheWindowTheFrameStartsAtTheCorn
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(WaitUntil([&] { return IsOnScreen(session.X(), session.MainWindow()); }, kStartMs));
     Display* x = session.X();
-    std::optional<FrameExtents> frame;
+    std::optional<ManagedFrame> frame;
     ASSERT_TRUE(
-        WaitUntil([&] { return bool(frame = FrameExtentsOf(x, session.MainWindow())); }, kStartMs));
+        WaitUntil([&] { return bool(frame = ManagedFrameOf(x, session.MainWindow())); }, kStartMs));
     const std::optional<WindowBox> client = RootBox(x, session.MainWindow());
     ASSERT_TRUE(client);
     EXPECT_EQ(client->x - frame->left, 0);
