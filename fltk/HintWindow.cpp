@@ -1,6 +1,6 @@
-#include "toolkit/fltk/HintWindow.h"
+#include "fltk/HintWindow.h"
 
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,4 +1,4 @@
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>

@@ -1,7 +1,7 @@
-#include "toolkit/fltk/FltkCanvas.h"
+#include "fltk/FltkCanvas.h"
 
 #include "desktop/SolidColor.h"
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>

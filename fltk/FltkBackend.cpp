@@ -1,17 +1,17 @@
-#include "toolkit/fltk/FltkBackend.h"
+#include "fltk/FltkBackend.h"
 
 #include "desktop/AtomPrefetch.h"
 #include "desktop/DisplayOpening.h"
 #include "desktop/IndexedVisualText.h"
 #include "desktop/WindowManagerPing.h"
 #include "desktop/WindowManagerRequests.h"
-#include "toolkit/fltk/FieldPaste.h"
-#include "toolkit/fltk/FltkCanvas.h"
-#include "toolkit/fltk/FltkFonts.h"
-#include "toolkit/fltk/FltkOptions.h"
-#include "toolkit/fltk/FormWindow.h"
-#include "toolkit/fltk/HintWindow.h"
-#include "toolkit/fltk/MenuSafeClose.h"
+#include "fltk/FieldPaste.h"
+#include "fltk/FltkCanvas.h"
+#include "fltk/FltkFonts.h"
+#include "fltk/FltkOptions.h"
+#include "fltk/FormWindow.h"
+#include "fltk/HintWindow.h"
+#include "fltk/MenuSafeClose.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
