@@ -1,5 +1,6 @@
 #include "desktop/ScreenGeometry.h"
 
+#include "desktop/WindowManagerMessage.h"
 #include "desktop/WindowManagerSupport.h"
 
 #include <X11/Xatom.h>
@@ -38,13 +39,7 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
 } // namespace
 
 void RequestFrameExtents(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    event.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendWindowManagerMessage(display, window, "_NET_REQUEST_FRAME_EXTENTS");
     XFlush(display);
 }
 
