@@ -17,7 +17,6 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -236,11 +235,9 @@ void FltkBackend::RunMessageLoop(const std::function<bool()>& terminated) {
 }
 
 int FltkBackend::TextWidth(const TFont& font, const std::string& text) {
-    SelectFont(font);
-    return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+    return MeasureText(font, text).Width;
 }
 
 int FltkBackend::LineHeight(const TFont& font) {
-    SelectFont(font);
-    return fl_height();
+    return MeasureText(font, {}).Height;
 }

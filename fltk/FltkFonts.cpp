@@ -44,6 +44,17 @@ int SelectFont(const TFont& font) {
     return it->second;
 }
 
+TextExtent MeasureText(const TFont& font, const std::string& text) {
+    SelectFont(font);
+    return {static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5),
+            fl_height()};
+}
+
+void DrawTextLine(int left, int top, const std::string& text, const TFont& font) {
+    SelectFont(font);
+    fl_draw(text.c_str(), static_cast<int>(text.size()), left, top + fl_height() - fl_descent());
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig and Xft keep their configuration and every matched font until the process ends and
 // never free them; without this LeakSanitizer would fail every exit of the sanitizer build.
