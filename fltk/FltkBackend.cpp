@@ -146,11 +146,6 @@ TRect FltkBackend::PrimaryScreen() {
     return {r.left, r.top, r.width, r.height};
 }
 
-TRect FltkBackend::WorkArea() {
-    const ScreenRect r = ::WorkArea(fl_display);
-    return {r.left, r.top, r.width, r.height};
-}
-
 double FltkBackend::ScreenDpi() {
     return ::ScreenDpi(fl_display);
 }
@@ -172,7 +167,7 @@ void FltkBackend::TimerFired(void* data) {
 
 std::optional<int> FltkBackend::StartTimer(int intervalMs, std::function<void()> tick) {
     const int id = nextTimerId_++;
-    auto timer = std::make_unique<Timer>(Timer{intervalMs / 1000.0, std::move(tick), this, id});
+    auto timer = std::make_unique<Timer>(Timer{intervalMs / 1000.0, std::move(tick), id});
     Fl::add_timeout(timer->seconds, TimerFired, timer.get());
     timers_[id] = std::move(timer);
     return id;

@@ -67,13 +67,6 @@ void FormWindow::MoveTo(int left, int top) {
     position(left + frame.left, top + frame.top);
 }
 
-TPoint FormWindow::Position() {
-    if (!border())
-        return {x(), y()};
-    const FrameExtents frame = backend_.DecoratedFrame();
-    return {x() - frame.left, y() - frame.top};
-}
-
 void FormWindow::Show(TWindowState state) {
     maximizedRequested_ = state == TWindowState::wsMaximized;
     if (maximizedRequested_)
