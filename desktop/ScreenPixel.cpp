@@ -2,6 +2,7 @@
 
 #include "colour/ColorCodes.h"
 #include "desktop/PixelDecoding.h"
+#include "desktop/PointerQuery.h"
 #include "desktop/XErrorHandlers.h"
 #include "desktop/XErrorRecorder.h"
 #include "desktop/XImageColor.h"
@@ -58,33 +59,22 @@ TColor ReadRootPixel(XDisplay* display, int x, int y) {
 TColor ReadPixelUnderPointer(XDisplay* display) {
     const ScopedXErrorRecording recordErrors;
     const Window root = DefaultRootWindow(display);
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int buttons = 0;
-    if (!XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &windowX, &windowY,
-                       &buttons)) {
+    const PointerPlace pointer = QueryPointer(display, root);
+    if (!pointer.sameScreen) {
         return clUnreadablePixel; // the pointer is on another screen
     }
-    return ReadDrawablePixel(display, root, rootX, rootY);
+    return ReadDrawablePixel(display, root, pointer.rootX, pointer.rootY);
 }
 
 TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window) {
     const ScopedXErrorRecording recordErrors;
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int buttons = 0;
-    if (window == 0 || !XQueryPointer(display, window, &pointerRoot, &child, &rootX, &rootY,
-                                      &windowX, &windowY, &buttons)) {
+    if (window == 0) {
+        return clUnreadablePixel;
+    }
+    const PointerPlace pointer = QueryPointer(display, window);
+    if (!pointer.sameScreen) {
         return clUnreadablePixel;
     }
     // Outside the window the read is refused (BadMatch), which gives clUnreadablePixel.
-    return ReadDrawablePixel(display, window, windowX, windowY);
+    return ReadDrawablePixel(display, window, pointer.windowX, pointer.windowY);
 }
