@@ -6,11 +6,11 @@
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
+#include "fltk/FltkBackend.h"
 #include "main/TForm1.h"
 #include "resources/WindowIcons.h"
 #include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
-#include "toolkit/fltk/FltkBackend.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "desktop/ScreenGeometry.h"
 
+#include "desktop/WindowManagerMessage.h"
 #include "desktop/WindowManagerSupport.h"
 
 #include <X11/Xatom.h>
@@ -38,13 +39,7 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
 } // namespace
 
 void RequestFrameExtents(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    event.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendWindowManagerMessage(display, window, "_NET_REQUEST_FRAME_EXTENTS");
     XFlush(display);
 }
 
@@ -124,29 +119,6 @@ ScreenRect PrimaryMonitor(XDisplay* display) {
         return *head;
     }
     return ScreenBounds(display);
-}
-
-ScreenRect WorkArea(XDisplay* display) {
-    const ScreenRect bounds = ScreenBounds(display);
-    // One rectangle per desktop; the first one stands for all.
-    const auto items = ReadLongProperty(display, DefaultRootWindow(display),
-                                        ExistingAtom(display, "_NET_WORKAREA"), XA_CARDINAL);
-    if (items.size() < 4) {
-        return bounds;
-    }
-    const unsigned long left = items[0];
-    const unsigned long top = items[1];
-    const unsigned long width = items[2];
-    const unsigned long height = items[3];
-    const auto screenWidth = static_cast<unsigned long>(bounds.width);
-    const auto screenHeight = static_cast<unsigned long>(bounds.height);
-    const bool sane = width > 0 && height > 0 && left < screenWidth && top < screenHeight &&
-                      width <= screenWidth - left && height <= screenHeight - top;
-    if (!sane) {
-        return bounds;
-    }
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-            static_cast<int>(height)};
 }
 
 FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs) {

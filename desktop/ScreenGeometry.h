@@ -23,8 +23,6 @@ ScreenRect ScreenBounds(XDisplay* display);
 // The primary monitor: RandR's primary monitor, else the monitor that holds the primary output,
 // else the first monitor; without RandR monitors, Xinerama's first head; else the whole screen.
 ScreenRect PrimaryMonitor(XDisplay* display);
-// The window manager's work area (_NET_WORKAREA), else the whole screen.
-ScreenRect WorkArea(XDisplay* display);
 // The window manager's frame around a window (_NET_FRAME_EXTENTS), asked for with
 // _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.
 FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs);

@@ -1,6 +1,7 @@
 #include "desktop/ScreenPick.h"
 
 #include "desktop/Magnifier.h"
+#include "desktop/PointerQuery.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/XErrorHandlers.h"
 #include "desktop/XWaylandDetection.h"
@@ -229,16 +230,9 @@ PickResult PickFromScreen(int lostDisplayStatus) {
     if (std::string refused = GrabPointerAndKeyboard(d, root, crosshair); !refused.empty()) {
         return {PickOutcome::Failed, clUnreadablePixel, std::move(refused)};
     }
-    Window pointerRoot = None;
-    Window child = None;
-    int x = 0;
-    int y = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(d, root, &pointerRoot, &child, &x, &y, &windowX, &windowY, &buttons);
+    const PointerPlace pointer = QueryPointer(d, root);
 
-    PickResult result = PickSession(d, root).Run(x, y);
+    PickResult result = PickSession(d, root).Run(pointer.rootX, pointer.rootY);
     // The grabs end with the connection; say so now, so the next click goes to its window.
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);

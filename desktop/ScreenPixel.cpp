@@ -2,14 +2,13 @@
 
 #include "colour/ColorCodes.h"
 #include "desktop/PixelDecoding.h"
+#include "desktop/PointerQuery.h"
 #include "desktop/XErrorHandlers.h"
 #include "desktop/XErrorRecorder.h"
 #include "desktop/XImageColor.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <optional>
 
 namespace {
 
@@ -39,26 +38,6 @@ TColor ReadDrawablePixel(Display* display, Window drawable, int x, int y) {
     return color;
 }
 
-struct PointerPosition {
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0; // relative to the window asked about
-    int windowY = 0;
-};
-
-// Where the pointer is; nothing when it is on another screen than `window`.
-std::optional<PointerPosition> QueryPointer(Display* display, Window window) {
-    Window pointerRoot = 0;
-    Window child = 0;
-    PointerPosition at;
-    unsigned int buttons = 0;
-    if (!XQueryPointer(display, window, &pointerRoot, &child, &at.rootX, &at.rootY, &at.windowX,
-                       &at.windowY, &buttons)) {
-        return std::nullopt;
-    }
-    return at;
-}
-
 } // namespace
 
 TColor ColorOfImagePixel(Display* display, const XImage* image, unsigned long pixel) {
@@ -80,18 +59,22 @@ TColor ReadRootPixel(XDisplay* display, int x, int y) {
 TColor ReadPixelUnderPointer(XDisplay* display) {
     const ScopedXErrorRecording recordErrors;
     const Window root = DefaultRootWindow(display);
-    const std::optional<PointerPosition> at = QueryPointer(display, root);
-    if (!at)
+    const PointerPlace pointer = QueryPointer(display, root);
+    if (!pointer.sameScreen) {
         return clUnreadablePixel; // the pointer is on another screen
-    return ReadDrawablePixel(display, root, at->rootX, at->rootY);
+    }
+    return ReadDrawablePixel(display, root, pointer.rootX, pointer.rootY);
 }
 
 TColor ReadOwnWindowPixelUnderPointer(XDisplay* display, XWindowId window) {
     const ScopedXErrorRecording recordErrors;
-    const std::optional<PointerPosition> at =
-        window != 0 ? QueryPointer(display, window) : std::nullopt;
-    if (!at)
+    if (window == 0) {
         return clUnreadablePixel;
+    }
+    const PointerPlace pointer = QueryPointer(display, window);
+    if (!pointer.sameScreen) {
+        return clUnreadablePixel;
+    }
     // Outside the window the read is refused (BadMatch), which gives clUnreadablePixel.
-    return ReadDrawablePixel(display, window, at->windowX, at->windowY);
+    return ReadDrawablePixel(display, window, pointer.windowX, pointer.windowY);
 }

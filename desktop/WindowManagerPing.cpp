@@ -1,6 +1,12 @@
 #include "desktop/WindowManagerPing.h"
 
+#include "desktop/WindowManagerMessage.h"
+
 #include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 void AdvertiseWindowProtocols(XDisplay* display, XWindowId window) {
     Atom protocols[] = {XInternAtom(display, "WM_DELETE_WINDOW", False),
@@ -18,10 +24,10 @@ bool AnswerPing(XDisplay* display, const NativeXEvent& event) {
     // data.l[2] names the pinged window; a ping for another window is not ours to answer.
     if (static_cast<Window>(ping.data.l[2]) != ping.window)
         return false;
-    XEvent reply = event;
-    const Window root = DefaultRootWindow(display);
-    reply.xclient.window = root;
-    XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+    // The answer is the ping itself, sent back about the root window.
+    std::array<long, 5> data{};
+    std::copy(std::begin(ping.data.l), std::end(ping.data.l), data.begin());
+    SendWindowManagerMessage(display, DefaultRootWindow(display), "WM_PROTOCOLS", data);
     XFlush(display);
     return true;
 }

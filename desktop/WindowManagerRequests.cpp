@@ -1,23 +1,19 @@
 #include "desktop/WindowManagerRequests.h"
 
+#include "desktop/WindowManagerMessage.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 void RequestMaximized(XDisplay* display, XWindowId window, bool maximized) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = maximized ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
-    event.xclient.data.l[1] =
+    const long vertical =
         static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] =
+    const long horizontal =
         static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1; // a normal application
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_STATE_ADD or _REMOVE, the two states, and source 1: a normal application.
+    SendWindowManagerMessage(display, window, "_NET_WM_STATE",
+                             {maximized ? 1 : 0, vertical, horizontal, 1, 0});
     XFlush(display);
 }
 
@@ -69,16 +65,9 @@ void LimitToMoveAndClose(XDisplay* display, XWindowId window, bool allowMaximize
 }
 
 void ActivateWindow(XDisplay* display, XWindowId window, unsigned long userTime) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
     // Source 2: the request comes from a direct user action (a click on "About").
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = static_cast<long>(userTime);
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendWindowManagerMessage(display, window, "_NET_ACTIVE_WINDOW",
+                             {2, static_cast<long>(userTime), 0, 0, 0});
     XRaiseWindow(display, window);
     XFlush(display);
 }

@@ -1,5 +1,6 @@
 #include "desktop/WindowMove.h"
 
+#include "desktop/WindowManagerMessage.h"
 #include "desktop/WindowManagerSupport.h"
 
 #include <X11/Xlib.h>
@@ -20,18 +21,8 @@ bool StartWindowManagerMove(XDisplay* display, XWindowId window, int rootX, int 
     // The window manager cannot grab the pointer while our button press holds it.
     XUngrabPointer(display, CurrentTime);
 
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = rootX;
-    event.xclient.data.l[1] = rootY;
-    event.xclient.data.l[2] = moveDirection;
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = sourceApplication;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendWindowManagerMessage(display, window, "_NET_WM_MOVERESIZE",
+                             {rootX, rootY, moveDirection, Button1, sourceApplication});
     XFlush(display);
     return true;
 }

@@ -21,7 +21,6 @@ class NativeWindow {
     virtual TPoint FrameExtra() = 0;
     // Moves the outer frame's top-left corner.
     virtual void MoveTo(int left, int top) = 0;
-    virtual TPoint Position() = 0;
     // Maps the window in the given state; normal and maximised also raise and activate it.
     virtual void Show(TWindowState state) = 0;
     // Raises and activates a window that is already shown.
@@ -45,7 +44,6 @@ class Backend : public TextMetrics {
   public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) = 0;
     virtual TRect PrimaryScreen() = 0;
-    virtual TRect WorkArea() = 0;
     virtual double ScreenDpi() = 0;
     virtual TPoint PointerPosition() = 0;
 

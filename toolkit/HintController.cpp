@@ -19,10 +19,7 @@ void HintController::PointerOver(TControl* control) {
 }
 
 void HintController::Cancel() {
-    StopTimer();
-    if (showing_)
-        backend_.HideHint();
-    showing_ = false;
+    HideNow();
     control_ = nullptr;
 }
 

@@ -19,7 +19,6 @@ class HintController {
     // The control the mouse moved over, or null when it left every control with a hint.
     void PointerOver(TControl* control);
     void Cancel();
-    bool Showing() const { return showing_; }
 
   private:
     void StopTimer();

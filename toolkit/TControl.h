@@ -51,7 +51,6 @@ class TControl : public TObject {
     virtual bool IsWindowed() const { return false; }
     // Drawn and operated by the backend's own widget (edits, scroll bars).
     virtual bool IsNative() const { return false; }
-    virtual bool IsTabStop() const { return false; }
 
     TRect BoundsInForm() const;
     // The part of the control that shows: its bounds cut by every ancestor's client area.

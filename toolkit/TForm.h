@@ -42,7 +42,6 @@ class TForm : public TWinControl {
     // at `dpi`, each rounded to the nearest pixel. Exactly nothing changes at 96.
     void ScaleToDensity(double dpi);
 
-    TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
 
     // Places the window centred on the primary screen while that rule is pending (first

@@ -14,7 +14,6 @@ class TImage : public TControl {
     bool Center = false;
     bool Stretch = false;
 
-    const ::Picture* GetPicture() const { return picture_; }
     // With AutoSize the control takes the picture's size.
     void SetPicture(const ::Picture* picture, bool autoSize);
 

@@ -13,10 +13,7 @@ class TWinControl : public TControl {
     bool TabStop = false;
 
     bool IsWindowed() const override { return true; }
-    bool IsTabStop() const override { return TabStop; }
 
-    // In creation order.
-    const std::vector<TControl*>& Controls() const { return controls_; }
     // The child under `formPoint`, in drawing order (windowed children above drawn ones, later
     // siblings above earlier ones), descending into containers; this control when no child is hit.
     TControl* ControlAt(TPoint formPoint);

@@ -75,7 +75,6 @@ TPoint HeadlessWindow::FrameExtra() {
 
 void HeadlessWindow::Show(TWindowState state) {
     mapped_ = true;
-    shownState_ = state;
     ++raiseCount_;
     Invalidate(form_.BoundsInForm());
     if (state != TWindowState::wsMinimized)

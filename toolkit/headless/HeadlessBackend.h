@@ -26,7 +26,6 @@ class HeadlessBackend : public Backend {
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) override;
     TRect PrimaryScreen() override { return Screen; }
-    TRect WorkArea() override { return Screen; }
     double ScreenDpi() override { return Dpi; }
     TPoint PointerPosition() override { return Pointer; }
     std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
@@ -44,7 +43,6 @@ class HeadlessBackend : public Backend {
 
     // Moves the manual clock on, firing every timer that falls due, in time order.
     void Advance(int ms);
-    long long Now() const { return now_; }
     int ActiveTimers() const { return static_cast<int>(timers_.size()); }
     const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
     const std::optional<std::string>& Hint() const { return hint_; }
@@ -73,7 +71,6 @@ class HeadlessWindow : public NativeWindow {
 
     TPoint FrameExtra() override;
     void MoveTo(int left, int top) override { position_ = {left, top}; }
-    TPoint Position() override { return position_; }
     void Show(TWindowState state) override;
     void BringToFront() override { ++raiseCount_; }
     void Hide() override { mapped_ = false; }
@@ -83,8 +80,8 @@ class HeadlessWindow : public NativeWindow {
     void StartInteractiveMove() override { ++moveCount_; }
     void SetCursor(TCursor cursor) override { cursor_ = cursor; }
 
+    TPoint Position() const { return position_; }
     bool Mapped() const { return mapped_; }
-    TWindowState ShownState() const { return shownState_; }
     int RaiseCount() const { return raiseCount_; }
     int MoveCount() const { return moveCount_; }
     int SyncCount(TWinControl& control) { return syncCount_[&control]; }
@@ -100,7 +97,6 @@ class HeadlessWindow : public NativeWindow {
     TForm& form_;
     TPoint position_;
     bool mapped_ = false;
-    TWindowState shownState_ = TWindowState::wsNormal;
     int raiseCount_ = 0;
     int moveCount_ = 0;
     std::map<TWinControl*, int> syncCount_;

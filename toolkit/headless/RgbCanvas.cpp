@@ -11,7 +11,6 @@ void RgbCanvas::Resize(int width, int height) {
     height_ = height;
     clip_ = {0, 0, width, height};
     pixels_.assign(static_cast<std::size_t>(width) * height, 0);
-    texts_.clear();
 }
 
 Rgb RgbCanvas::Pixel(int x, int y) const {
@@ -38,11 +37,7 @@ void RgbCanvas::DrawPixels(int left, int top, int width, int height, const std::
         }
 }
 
-void RgbCanvas::DrawText(int left, int top, const std::string& text, const TFont&, Rgb color) {
-    if (clip_.IsEmpty())
-        return;
-    texts_.push_back({left, top, text, color});
-}
+void RgbCanvas::DrawText(int, int, const std::string&, const TFont&, Rgb) {}
 
 int RgbCanvas::TextWidth(const TFont&, const std::string& text) {
     return 6 * static_cast<int>(text.size());

@@ -4,23 +4,15 @@
 
 #include <vector>
 
-// An in-memory canvas: exact pixels for fills and pictures; text is recorded, not rasterised,
+// An in-memory canvas: exact pixels for fills and pictures; text is measured, not drawn,
 // with a fixed-pitch metric (6 pixels a character, line height = font size + 3).
 class RgbCanvas : public Canvas {
   public:
-    struct TextRun {
-        int left;
-        int top;
-        std::string text;
-        Rgb color;
-    };
-
     RgbCanvas(int width, int height);
 
     Rgb Pixel(int x, int y) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const std::vector<TextRun>& Texts() const { return texts_; }
     void Resize(int width, int height);
 
     void SetClip(const TRect& clip) override { clip_ = clip; }
@@ -36,5 +28,4 @@ class RgbCanvas : public Canvas {
     int height_;
     TRect clip_;
     std::vector<Rgb> pixels_;
-    std::vector<TextRun> texts_;
 };

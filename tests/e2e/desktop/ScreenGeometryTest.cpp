@@ -58,39 +58,6 @@ TEST_F(ScreenGeometryTest, BoundsAreTheWholeScreen) {
     EXPECT_EQ(ScreenBounds(display_.get()), wholeScreen);
 }
 
-TEST_F(ScreenGeometryTest, WorkAreaComesFromTheRootWhenItMakesSense) {
-    struct WorkAreaCase {
-        const char* label;
-        std::vector<long> items;
-        Atom type;
-        ScreenRect expected;
-    };
-    const std::vector<WorkAreaCase> cases = {
-        {"a panel at the top", {0, 30, 800, 570}, XA_CARDINAL, {0, 30, 800, 570}},
-        {"docks on two sides", {48, 0, 700, 600}, XA_CARDINAL, {48, 0, 700, 600}},
-        {"one per desktop, the first counts",
-         {10, 20, 300, 200, 0, 0, 800, 600},
-         XA_CARDINAL,
-         {10, 20, 300, 200}},
-        {"empty", {0, 0, 0, 0}, XA_CARDINAL, wholeScreen},
-        {"wider than the screen", {100, 0, 800, 600}, XA_CARDINAL, wholeScreen},
-        {"below the screen", {0, 600, 800, 10}, XA_CARDINAL, wholeScreen},
-        {"negative", {-10, 0, 500, 500}, XA_CARDINAL, wholeScreen},
-        {"too short", {0, 30, 800}, XA_CARDINAL, wholeScreen},
-        {"of another type", {0, 30, 800, 570}, XA_ATOM, wholeScreen},
-    };
-    for (const WorkAreaCase& c : cases) {
-        SetRootProperty("_NET_WORKAREA", c.type, 32, c.items.data(),
-                        static_cast<int>(c.items.size()));
-        EXPECT_EQ(WorkArea(display_.get()), c.expected) << c.label;
-    }
-    const short shortItems[] = {0, 30, 800, 570};
-    SetRootProperty("_NET_WORKAREA", XA_CARDINAL, 16, shortItems, 4);
-    EXPECT_EQ(WorkArea(display_.get()), wholeScreen) << "16-bit items";
-    DeleteRootProperty("_NET_WORKAREA");
-    EXPECT_EQ(WorkArea(display_.get()), wholeScreen) << "absent";
-}
-
 TEST_F(ScreenGeometryTest, DpiComesFromTheXftResource) {
     struct DpiCase {
         std::optional<std::string> resources; // the RESOURCE_MANAGER text; none: absent

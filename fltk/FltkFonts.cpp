@@ -1,4 +1,4 @@
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -42,6 +42,17 @@ int SelectFont(const TFont& font) {
     }
     fl_font(static_cast<Fl_Font>(it->second), static_cast<Fl_Fontsize>(std::abs(font.Height)));
     return it->second;
+}
+
+TextExtent MeasureText(const TFont& font, const std::string& text) {
+    SelectFont(font);
+    return {static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5),
+            fl_height()};
+}
+
+void DrawTextLine(int left, int top, const std::string& text, const TFont& font) {
+    SelectFont(font);
+    fl_draw(text.c_str(), static_cast<int>(text.size()), left, top + fl_height() - fl_descent());
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -19,7 +19,6 @@ class FormWindow : public Fl_Double_Window, public NativeWindow {
     // NativeWindow
     TPoint FrameExtra() override;
     void MoveTo(int left, int top) override;
-    TPoint Position() override;
     void Show(TWindowState state) override;
     void BringToFront() override;
     void Hide() override;

@@ -1,4 +1,4 @@
-#include "toolkit/fltk/FltkOptions.h"
+#include "fltk/FltkOptions.h"
 
 #include <FL/Fl.H>
 

@@ -1,9 +1,9 @@
-#include "toolkit/fltk/NativeScrollBar.h"
+#include "fltk/NativeScrollBar.h"
 
+#include "fltk/EventTranslation.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TScrollBar.h"
-#include "toolkit/fltk/EventTranslation.h"
 
 #include <FL/Fl.H>
 

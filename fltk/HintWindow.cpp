@@ -1,6 +1,6 @@
-#include "toolkit/fltk/HintWindow.h"
+#include "fltk/HintWindow.h"
 
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -18,10 +18,8 @@ HintWindow::HintWindow() : Fl_Menu_Window(1, 1) {
 void HintWindow::ShowAt(const std::string& text, int screenX, int screenY, Rgb background) {
     text_ = text;
     background_ = background;
-    SelectFont(kHintFont);
-    const int width = static_cast<int>(fl_width(text_.c_str())) + 8;
-    const int height = fl_height() + 4;
-    resize(screenX, screenY, width, height);
+    const TextExtent extent = MeasureText(kHintFont, text_);
+    resize(screenX, screenY, extent.Width + 8, extent.Height + 4);
     show();
     redraw();
 }
@@ -31,6 +29,5 @@ void HintWindow::draw() {
              static_cast<uchar>(background_ >> 8), static_cast<uchar>(background_));
     fl_color(FL_BLACK);
     fl_rect(0, 0, w(), h());
-    SelectFont(kHintFont);
-    fl_draw(text_.c_str(), 4, 2 + fl_height() - fl_descent());
+    DrawTextLine(4, 2, text_, kHintFont);
 }

@@ -1,4 +1,4 @@
-#include "toolkit/fltk/FormWindow.h"
+#include "fltk/FormWindow.h"
 
 #include "desktop/FirstMap.h"
 #include "desktop/ScreenGeometry.h"
@@ -6,15 +6,15 @@
 #include "desktop/WindowManagerPing.h"
 #include "desktop/WindowManagerRequests.h"
 #include "desktop/WindowMove.h"
+#include "fltk/EventTranslation.h"
+#include "fltk/FltkBackend.h"
+#include "fltk/FltkCanvas.h"
+#include "fltk/NativeEdit.h"
+#include "fltk/NativeScrollBar.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TScrollBar.h"
-#include "toolkit/fltk/EventTranslation.h"
-#include "toolkit/fltk/FltkBackend.h"
-#include "toolkit/fltk/FltkCanvas.h"
-#include "toolkit/fltk/NativeEdit.h"
-#include "toolkit/fltk/NativeScrollBar.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -65,13 +65,6 @@ void FormWindow::MoveTo(int left, int top) {
     }
     const FrameExtents frame = backend_.DecoratedFrame();
     position(left + frame.left, top + frame.top);
-}
-
-TPoint FormWindow::Position() {
-    if (!border())
-        return {x(), y()};
-    const FrameExtents frame = backend_.DecoratedFrame();
-    return {x() - frame.left, y() - frame.top};
 }
 
 void FormWindow::Show(TWindowState state) {

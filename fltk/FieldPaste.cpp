@@ -1,4 +1,4 @@
-#include "toolkit/fltk/FieldPaste.h"
+#include "fltk/FieldPaste.h"
 
 #include "desktop/PastedText.h"
 #include "desktop/SelectionReceiver.h"

@@ -1,4 +1,4 @@
-#include "toolkit/fltk/MenuSafeClose.h"
+#include "fltk/MenuSafeClose.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

@@ -1,7 +1,7 @@
-#include "toolkit/fltk/FltkCanvas.h"
+#include "fltk/FltkCanvas.h"
 
 #include "desktop/SolidColor.h"
-#include "toolkit/fltk/FltkFonts.h"
+#include "fltk/FltkFonts.h"
 
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
@@ -64,18 +64,15 @@ void FltkCanvas::DrawPixels(int left, int top, int width, int height, const std:
 
 void FltkCanvas::DrawText(int left, int top, const std::string& text, const TFont& font,
                           Rgb color) {
-    SelectFont(font);
     fl_color(static_cast<uchar>(color >> 16), static_cast<uchar>(color >> 8),
              static_cast<uchar>(color));
-    fl_draw(text.c_str(), static_cast<int>(text.size()), left, top + fl_height() - fl_descent());
+    DrawTextLine(left, top, text, font);
 }
 
 int FltkCanvas::TextWidth(const TFont& font, const std::string& text) {
-    SelectFont(font);
-    return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+    return MeasureText(font, text).Width;
 }
 
 int FltkCanvas::LineHeight(const TFont& font) {
-    SelectFont(font);
-    return fl_height();
+    return MeasureText(font, {}).Height;
 }

@@ -1,4 +1,4 @@
-#include "toolkit/fltk/EventTranslation.h"
+#include "fltk/EventTranslation.h"
 
 #include "toolkit/TForm.h"
 

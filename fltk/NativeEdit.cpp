@@ -1,10 +1,10 @@
-#include "toolkit/fltk/NativeEdit.h"
+#include "fltk/NativeEdit.h"
 
+#include "fltk/EventTranslation.h"
+#include "fltk/FieldPaste.h"
+#include "fltk/FltkFonts.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TForm.h"
-#include "toolkit/fltk/EventTranslation.h"
-#include "toolkit/fltk/FieldPaste.h"
-#include "toolkit/fltk/FltkFonts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>

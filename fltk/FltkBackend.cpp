@@ -1,23 +1,22 @@
-#include "toolkit/fltk/FltkBackend.h"
+#include "fltk/FltkBackend.h"
 
 #include "desktop/AtomPrefetch.h"
 #include "desktop/DisplayOpening.h"
 #include "desktop/IndexedVisualText.h"
 #include "desktop/WindowManagerPing.h"
 #include "desktop/WindowManagerRequests.h"
-#include "toolkit/fltk/FieldPaste.h"
-#include "toolkit/fltk/FltkCanvas.h"
-#include "toolkit/fltk/FltkFonts.h"
-#include "toolkit/fltk/FltkOptions.h"
-#include "toolkit/fltk/FormWindow.h"
-#include "toolkit/fltk/HintWindow.h"
-#include "toolkit/fltk/MenuSafeClose.h"
+#include "fltk/FieldPaste.h"
+#include "fltk/FltkCanvas.h"
+#include "fltk/FltkFonts.h"
+#include "fltk/FltkOptions.h"
+#include "fltk/FormWindow.h"
+#include "fltk/HintWindow.h"
+#include "fltk/MenuSafeClose.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -147,11 +146,6 @@ TRect FltkBackend::PrimaryScreen() {
     return {r.left, r.top, r.width, r.height};
 }
 
-TRect FltkBackend::WorkArea() {
-    const ScreenRect r = ::WorkArea(fl_display);
-    return {r.left, r.top, r.width, r.height};
-}
-
 double FltkBackend::ScreenDpi() {
     return ::ScreenDpi(fl_display);
 }
@@ -173,7 +167,7 @@ void FltkBackend::TimerFired(void* data) {
 
 std::optional<int> FltkBackend::StartTimer(int intervalMs, std::function<void()> tick) {
     const int id = nextTimerId_++;
-    auto timer = std::make_unique<Timer>(Timer{intervalMs / 1000.0, std::move(tick), this, id});
+    auto timer = std::make_unique<Timer>(Timer{intervalMs / 1000.0, std::move(tick), id});
     Fl::add_timeout(timer->seconds, TimerFired, timer.get());
     timers_[id] = std::move(timer);
     return id;
@@ -236,11 +230,9 @@ void FltkBackend::RunMessageLoop(const std::function<bool()>& terminated) {
 }
 
 int FltkBackend::TextWidth(const TFont& font, const std::string& text) {
-    SelectFont(font);
-    return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+    return MeasureText(font, text).Width;
 }
 
 int FltkBackend::LineHeight(const TFont& font) {
-    SelectFont(font);
-    return fl_height();
+    return MeasureText(font, {}).Height;
 }

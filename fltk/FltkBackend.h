@@ -33,7 +33,6 @@ class FltkBackend : public Backend {
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) override;
     TRect PrimaryScreen() override;
-    TRect WorkArea() override;
     double ScreenDpi() override;
     TPoint PointerPosition() override;
     std::optional<int> StartTimer(int intervalMs, std::function<void()> tick) override;
@@ -51,7 +50,6 @@ class FltkBackend : public Backend {
     struct Timer {
         double seconds;
         std::function<void()> tick;
-        FltkBackend* owner;
         int id;
     };
     static void TimerFired(void* data);

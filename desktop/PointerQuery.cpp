@@ -1,0 +1,13 @@
+#include "desktop/PointerQuery.h"
+
+#include <X11/Xlib.h>
+
+PointerPlace QueryPointer(XDisplay* display, XWindowId window) {
+    PointerPlace place;
+    Window pointerRoot = None;
+    Window child = None;
+    unsigned int buttons = 0;
+    place.sameScreen = XQueryPointer(display, window, &pointerRoot, &child, &place.rootX,
+                                     &place.rootY, &place.windowX, &place.windowY, &buttons);
+    return place;
+}

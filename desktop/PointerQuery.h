@@ -1,0 +1,14 @@
+#pragma once
+
+#include "desktop/XDisplay.h"
+
+// Where the pointer is, relative to the root window and to the window asked about. When it is on
+// another screen than that window, sameScreen is false and only the root coordinates count.
+struct PointerPlace {
+    bool sameScreen = false;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+};
+PointerPlace QueryPointer(XDisplay* display, XWindowId window);
