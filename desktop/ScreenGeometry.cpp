@@ -20,16 +20,16 @@
 namespace {
 
 // No frame is wider than this; larger values are garbage in the property.
-constexpr unsigned long maxFrameSide = 4096;
-constexpr auto frameExtentsPollInterval = std::chrono::milliseconds(5);
-constexpr double defaultDpi = 96.0;
-constexpr double maxDpi = 1000.0;
+constexpr unsigned long kMaxFrameSide = 4096;
+constexpr auto kFrameExtentsPollInterval = std::chrono::milliseconds(5);
+constexpr double kDefaultDpi = 96.0;
+constexpr double kMaxDpi = 1000.0;
 
 std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
     const auto items =
         ReadLongProperty(display, window, ExistingAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL);
     if (items.size() < 4 || std::any_of(items.begin(), items.begin() + 4,
-                                        [](unsigned long side) { return side > maxFrameSide; })) {
+                                        [](unsigned long side) { return side > kMaxFrameSide; })) {
         return std::nullopt;
     }
     return FrameExtents{static_cast<int>(items[0]), static_cast<int>(items[1]),
@@ -143,7 +143,7 @@ FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeout
             return {0, 0, 0, 0};
         }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            frameExtentsPollInterval, deadline - now));
+            kFrameExtentsPollInterval, deadline - now));
     }
 }
 
@@ -151,14 +151,14 @@ double ScreenDpi(XDisplay* display) {
     // The resources as they were when the display was opened, like every other X client sees them.
     const char* resources = XResourceManagerString(display);
     if (resources == nullptr) {
-        return defaultDpi;
+        return kDefaultDpi;
     }
     XrmInitialize();
     XrmDatabase database = XrmGetStringDatabase(resources);
     if (database == nullptr) {
-        return defaultDpi;
+        return kDefaultDpi;
     }
-    double dpi = defaultDpi;
+    double dpi = kDefaultDpi;
     char* type = nullptr;
     XrmValue value{};
     if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
@@ -168,7 +168,7 @@ double ScreenDpi(XDisplay* display) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
         const std::string_view rest(end, text.data() + text.size() - end);
         const bool wholeNumber = error == std::errc() && rest.find_first_not_of(" \t") == rest.npos;
-        if (wholeNumber && std::isfinite(parsed) && parsed > 0.0 && parsed <= maxDpi) {
+        if (wholeNumber && std::isfinite(parsed) && parsed > 0.0 && parsed <= kMaxDpi) {
             dpi = parsed;
         }
     }

@@ -9,7 +9,7 @@
 namespace {
 
 // Enough for any _NET_SUPPORTED list; the server sends only what exists.
-constexpr long maxPropertyItems = 1 << 16;
+constexpr long kMaxPropertyItems = 1 << 16;
 
 bool WindowManagerRuns(Display* display) {
     const Atom check = ExistingAtom(display, "_NET_SUPPORTING_WM_CHECK");
@@ -42,7 +42,7 @@ std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Ato
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
     const int status =
-        XGetWindowProperty(display, window, property, 0, maxPropertyItems, False, type, &actualType,
+        XGetWindowProperty(display, window, property, 0, kMaxPropertyItems, False, type, &actualType,
                            &actualFormat, &count, &bytesAfter, &data);
     if (status == Success && data != nullptr && actualType == type && actualFormat == 32) {
         const auto* longs = reinterpret_cast<const unsigned long*>(data);

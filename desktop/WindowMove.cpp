@@ -8,8 +8,8 @@
 namespace {
 
 // _NET_WM_MOVERESIZE directions and sources.
-constexpr long moveDirection = 8;
-constexpr long sourceApplication = 1;
+constexpr long kMoveDirection = 8;
+constexpr long kSourceApplication = 1;
 
 } // namespace
 
@@ -22,7 +22,7 @@ bool StartWindowManagerMove(XDisplay* display, XWindowId window, int rootX, int 
     XUngrabPointer(display, CurrentTime);
 
     SendWindowManagerMessage(display, window, "_NET_WM_MOVERESIZE",
-                             {rootX, rootY, moveDirection, Button1, sourceApplication});
+                             {rootX, rootY, kMoveDirection, Button1, kSourceApplication});
     XFlush(display);
     return true;
 }
