@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,34 +295,47 @@ TEST_F(ChromeE2eTest, WithoutAWindowManagerTheIconDragMovesTheWindowItself) {
     FakeInput& input = session_.Input();
     input.MoveTo(press.x, press.y);
     input.Press();
-    // Small steps, each a movement the program follows. The move starts at the first step, so
-    // the window follows the pointer from there.
+    const auto positionNow = [&]() -> std::optional<RootPoint> {
+        const std::optional<WindowBox> now = RootBox(x, about);
+        return now ? std::optional<RootPoint>{RootPoint{now->x, now->y}} : std::nullopt;
+    };
+    // The move starts at whichever of these steps the program sees first (movements that arrive
+    // together reach it as one), so where the window ends is not known yet: only that it moves.
     for (int step = 1; step <= 10; ++step) {
         input.MoveTo(press.x + 4 * step, press.y + 3 * step);
         XSync(x, False);
     }
-    const RootPoint expected{before->x + 40 - 4, before->y + 30 - 3};
-    const bool followed = WaitUntil(
+    std::optional<RootPoint> settled;
+    const bool moved = WaitUntil(
         [&] {
-            const std::optional<WindowBox> now = RootBox(x, about);
-            return now && RootPoint{now->x, now->y} == expected;
+            const std::optional<RootPoint> first = positionNow();
+            if (!first || *first == RootPoint{before->x, before->y})
+                return false;
+            usleep(200 * 1000);
+            settled = positionNow();
+            return settled == first;
         },
         kReactMs);
+    if (!moved) {
+        input.Release();
+        FAIL() << "the About window did not move with the pointer";
+    }
+    // From there it follows the pointer exactly.
+    input.MoveTo(press.x + 45, press.y + 35);
+    input.MoveTo(press.x + 50, press.y + 40);
+    XSync(x, False);
+    const RootPoint expected{settled->x + 10, settled->y + 10};
+    const bool followed = WaitUntil([&] { return positionNow() == expected; }, kReactMs);
     input.Release();
-    const std::optional<WindowBox> seen = RootBox(x, about);
-    EXPECT_TRUE(followed) << "the About window did not follow the pointer: from " << before->x
-                          << "," << before->y << " to " << (seen ? seen->x : -1) << ","
+    const std::optional<RootPoint> seen = positionNow();
+    EXPECT_TRUE(followed) << "the About window did not follow the pointer: expected " << expected.x
+                          << "," << expected.y << ", at " << (seen ? seen->x : -1) << ","
                           << (seen ? seen->y : -1);
 
     // After the release the pointer moves alone.
     input.MoveTo(press.x + 80, press.y + 80);
     XSync(x, False);
-    EXPECT_FALSE(WaitUntil(
-        [&] {
-            const std::optional<WindowBox> now = RootBox(x, about);
-            return !now || RootPoint{now->x, now->y} != expected;
-        },
-        500))
+    EXPECT_FALSE(WaitUntil([&] { return positionNow() != seen; }, 500))
         << "the window kept following after the release";
 }
 
