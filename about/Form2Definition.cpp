@@ -30,11 +30,12 @@ void TForm2::LoadDefinition() {
         {&TForm2::Label2, "Label2", 106, 45, "Coded By:"},
         {&TForm2::Label3, "Label3", 130, 32, "Website"},
     };
-    for (const auto& label : labels)
+    for (const auto& label : labels) {
         d.Add(label.field, label.name, &TForm2::main)
             .Bounds(8, label.top, label.width, 11)
             .Caption(label.caption)
             .Font(kTahoma);
+    }
     DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::kAboutCopyright, 123});
     d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
         .Bounds(52, 151, 81, 20)
@@ -57,11 +58,12 @@ void TForm2::LoadDefinition() {
         {&TForm2::Panel3, "Panel3", 80, ProductTexts::kReleaseDate},
         {&TForm2::Panel6, "Panel6", 104, ProductTexts::kAuthor},
     };
-    for (const auto& value : values)
+    for (const auto& value : values) {
         d.Add(value.field, value.name, &TForm2::main)
             .Bounds(80, value.top, 97, 15)
             .Caption(value.caption)
             .Bevels(bvNone, bvLowered);
+    }
     d.Add(&TForm2::Panel7, "Panel7", &TForm2::main)
         .Bounds(80, 128, 97, 15)
         .Caption(ProductTexts::kWebAddress)

@@ -19,12 +19,14 @@ void TForm2::Label8Click(TObject*) {
 }
 
 void TForm2::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
-    if (Shift & ssLeft)
+    if (Shift & ssLeft) {
         Form2->StartWindowDrag();
+    }
 }
 
 void TForm2::Panel7Click(TObject*) {
     // Whether the desktop could open the address is not reported; the window stays open.
-    if (Desktop().OpenWebAddress)
+    if (Desktop().OpenWebAddress) {
         Desktop().OpenWebAddress(ProductTexts::kWebAddress);
+    }
 }

@@ -9,14 +9,18 @@ constexpr std::string_view kPick = "--pick";
 constexpr std::string_view kFormat = "--format";
 
 std::optional<PickFormat> FormatNamed(std::string_view name) {
-    if (name == "html")
+    if (name == "html") {
         return PickFormat::Html;
-    if (name == "delphi")
+    }
+    if (name == "delphi") {
         return PickFormat::Delphi;
-    if (name == "rgb")
+    }
+    if (name == "rgb") {
         return PickFormat::Rgb;
-    if (name == "all")
+    }
+    if (name == "all") {
         return PickFormat::All;
+    }
     return std::nullopt;
 }
 
@@ -27,10 +31,12 @@ std::string_view ArgumentAt(const char* const* argv, int i) {
 std::optional<CommandAction> TextRequest(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = ArgumentAt(argv, i);
-        if (option == "--help")
+        if (option == "--help") {
             return CommandAction::ShowHelp;
-        if (option == "--version")
+        }
+        if (option == "--version") {
             return CommandAction::ShowVersion;
+        }
     }
     return std::nullopt;
 }
@@ -71,23 +77,26 @@ void ReadPick(int argc, const char* const* argv, CommandLine& command) {
         }
     }
     if (command.error.empty()) {
-        if (formatGiven && !requested)
+        if (formatGiven && !requested) {
             command.error = "--format goes with --pick";
-        else if (requested && !stray.empty())
+        } else if (requested && !stray.empty()) {
             command.error = "--pick takes only --format, not \"" + stray + "\"";
+        }
     }
-    if (!command.error.empty())
+    if (!command.error.empty()) {
         command.action = CommandAction::Refuse;
-    else if (requested)
+    } else if (requested) {
         command.action = CommandAction::Pick;
+    }
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine command;
-    if (argv == nullptr)
+    if (argv == nullptr) {
         return command;
+    }
     command.show = ParseShowRequest(argc, argv);
     if (const std::optional<CommandAction> text = TextRequest(argc, argv)) {
         command.action = *text;

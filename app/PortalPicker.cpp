@@ -37,14 +37,16 @@ PortalPicker::~PortalPicker() {
 }
 
 bool PortalPicker::Needed() {
-    if (!xwayland_)
+    if (!xwayland_) {
         xwayland_ = IsXWaylandServer(display_);
+    }
     return *xwayland_;
 }
 
 void PortalPicker::Start(std::function<void(const OutsidePickResult&)> done) {
-    if (pick_)
+    if (pick_) {
         return;
+    }
     done_ = std::move(done);
     pick_ = std::make_unique<PortalColorPick>();
     const unsigned long parent = parentWindow_ ? parentWindow_() : 0;
@@ -56,8 +58,9 @@ void PortalPicker::Start(std::function<void(const OutsidePickResult&)> done) {
 }
 
 void PortalPicker::Step() {
-    if (!pick_)
+    if (!pick_) {
         return;
+    }
     if (!pick_->Step()) {
         Rearm();
         return;
@@ -67,30 +70,37 @@ void PortalPicker::Step() {
     pick_.reset();
     auto done = std::move(done_);
     done_ = nullptr;
-    if (done)
+    if (done) {
         Dispatch([&] { done(result); });
+    }
 }
 
 void PortalPicker::Rearm() {
     const int fd = pick_->FileDescriptor();
-    if (fd != watchedFd_ && watchedFd_ >= 0)
+    if (fd != watchedFd_ && watchedFd_ >= 0) {
         backend_.UnwatchDescriptor(watchedFd_);
+    }
     watchedFd_ = fd;
-    if (fd >= 0)
+    if (fd >= 0) {
         backend_.WatchDescriptor(fd, (pick_->PollEvents() & POLLOUT) != 0, [this] { Step(); });
-    if (timer_)
+    }
+    if (timer_) {
         backend_.StopTimer(*timer_);
+    }
     timer_.reset();
     const int timeoutMs = pick_->TimeoutMs();
-    if (timeoutMs >= 0)
+    if (timeoutMs >= 0) {
         timer_ = backend_.StartTimer(timeoutMs, [this] { Step(); });
+    }
 }
 
 void PortalPicker::StopWatching() {
-    if (watchedFd_ >= 0)
+    if (watchedFd_ >= 0) {
         backend_.UnwatchDescriptor(watchedFd_);
+    }
     watchedFd_ = -1;
-    if (timer_)
+    if (timer_) {
         backend_.StopTimer(*timer_);
+    }
     timer_.reset();
 }

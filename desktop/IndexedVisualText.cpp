@@ -5,8 +5,9 @@
 
 void DrawTextWithoutRenderOnIndexedVisuals(XDisplay* display) {
     const Visual* visual = DefaultVisual(display, DefaultScreen(display));
-    if (visual->c_class == TrueColor || visual->c_class == DirectColor)
+    if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
         return;
+    }
     FcPattern* defaults = FcPatternCreate();
     FcPatternAddBool(defaults, XFT_RENDER, FcFalse);
     // Xft keeps the pattern as the display's defaults.

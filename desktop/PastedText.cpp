@@ -7,8 +7,9 @@ namespace {
 std::size_t ValidSequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return 1;
+    }
     std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -16,26 +17,31 @@ std::size_t ValidSequenceLength(std::string_view text, std::size_t at) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0)
+        if (lead == 0xE0) {
             low = 0xA0;
-        else if (lead == 0xED)
+        } else if (lead == 0xED) {
             high = 0x9F;
+        }
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0)
+        if (lead == 0xF0) {
             low = 0x90;
-        else if (lead == 0xF4)
+        } else if (lead == 0xF4) {
             high = 0x8F;
+        }
     } else {
         return 0;
     }
-    if (text.size() - at < length)
+    if (text.size() - at < length) {
         return 0;
-    if (byte(1) < low || byte(1) > high)
+    }
+    if (byte(1) < low || byte(1) > high) {
         return 0;
+    }
     for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
             return 0;
+        }
     }
     return length;
 }
@@ -50,13 +56,15 @@ std::string CleanPastedText(std::string_view raw, TextEncoding encoding, std::si
     std::string text;
     text.reserve(raw.size() < maxBytes ? raw.size() : maxBytes);
     for (std::size_t at = 0; at < raw.size();) {
-        if (EndsLine(raw[at]))
+        if (EndsLine(raw[at])) {
             break;
+        }
         if (encoding == TextEncoding::Latin1) {
             const auto c = static_cast<unsigned char>(raw[at]);
             const std::size_t need = c < 0x80 ? 1 : 2;
-            if (text.size() + need > maxBytes)
+            if (text.size() + need > maxBytes) {
                 break;
+            }
             if (c < 0x80) {
                 text.push_back(static_cast<char>(c));
             } else {
@@ -71,8 +79,9 @@ std::string CleanPastedText(std::string_view raw, TextEncoding encoding, std::si
             ++at;
             continue;
         }
-        if (text.size() + length > maxBytes)
+        if (text.size() + length > maxBytes) {
             break;
+        }
         text.append(raw.substr(at, length));
         at += length;
     }
@@ -80,11 +89,13 @@ std::string CleanPastedText(std::string_view raw, TextEncoding encoding, std::si
 }
 
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
+    if (text.size() <= maxBytes) {
         return text.size();
+    }
     std::size_t end = maxBytes;
     // Back off continuation bytes so the cut falls before a character's first byte.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;
+    }
     return end;
 }

@@ -48,8 +48,9 @@ int ComponentToByte(double value) {
 } // namespace
 
 bool PortalComponentsToColor(double red, double green, double blue, TColor* colour) {
-    if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue))
+    if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue)) {
         return false;
+    }
     *colour = MixColor(ComponentToByte(red), ComponentToByte(green), ComponentToByte(blue));
     return true;
 }
@@ -67,8 +68,9 @@ struct PortalColorPick::Callbacks {
     }
     static int Response(sd_bus_message* signal, void* self, sd_bus_error*) {
         auto* pick = static_cast<PortalColorPick*>(self);
-        if (!pick->Finished() && pick->IsOurRequest(pick->bus_library_->message_get_path(signal)))
+        if (!pick->Finished() && pick->IsOurRequest(pick->bus_library_->message_get_path(signal))) {
             pick->ReadResponse(signal);
+        }
         return 0;
     }
 };
@@ -80,8 +82,9 @@ PortalColorPick::~PortalColorPick() {
 }
 
 bool PortalColorPick::Start(const std::string& parentWindow) {
-    if (started_us_ != 0)
+    if (started_us_ != 0) {
         return !Finished(); // one pick per object
+    }
     started_us_ = NowUs();
     std::string why;
     bus_library_ = LoadSdBusLibrary(&why);
@@ -121,31 +124,37 @@ int PortalColorPick::FileDescriptor() const {
 }
 
 short PortalColorPick::PollEvents() const {
-    if (bus_ == nullptr)
+    if (bus_ == nullptr) {
         return 0;
+    }
     const int events = bus_library_->get_events(bus_);
     return events < 0 ? POLLIN : static_cast<short>(events);
 }
 
 int PortalColorPick::TimeoutMs() const {
-    if (Finished() || bus_ == nullptr)
+    if (Finished() || bus_ == nullptr) {
         return -1;
-    if (more_pending_)
+    }
+    if (more_pending_) {
         return 0;
+    }
     const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
     std::uint64_t due = started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u;
     std::uint64_t busDue = 0;
-    if (bus_library_->get_timeout(bus_, &busDue) >= 0 && busDue != UINT64_MAX)
+    if (bus_library_->get_timeout(bus_, &busDue) >= 0 && busDue != UINT64_MAX) {
         due = std::min(due, busDue);
+    }
     const std::uint64_t now = NowUs();
-    if (due <= now)
+    if (due <= now) {
         return 0;
+    }
     return static_cast<int>(std::min<std::uint64_t>((due - now + 999) / 1000, 1u << 30));
 }
 
 bool PortalColorPick::Step() {
-    if (Finished())
+    if (Finished()) {
         return true;
+    }
     more_pending_ = false;
     for (int i = 0; i < kMessagesPerStep && !Finished(); ++i) {
         const int r = bus_library_->process(bus_, nullptr);
@@ -154,8 +163,9 @@ bool PortalColorPick::Step() {
                    "the session bus connection broke (" + ErrorText(r) + ")");
             break;
         }
-        if (r == 0)
+        if (r == 0) {
             break;
+        }
         more_pending_ = i + 1 == kMessagesPerStep;
     }
     if (!Finished()) {
@@ -166,22 +176,25 @@ bool PortalColorPick::Step() {
                                    : "the desktop's colour picker did not finish in time");
         }
     }
-    if (Finished())
+    if (Finished()) {
         Close();
+    }
     return Finished();
 }
 
 void PortalColorPick::OnReply(sd_bus_message* reply) {
-    if (Finished())
+    if (Finished()) {
         return;
+    }
     const SdBusLibrary& lib = *bus_library_;
     if (lib.message_is_method_error(reply, nullptr)) {
         const sd_bus_error* error = lib.message_get_error(reply);
         std::string detail = "the portal refused the request";
         if (error != nullptr && error->name != nullptr) {
             detail += " (" + std::string(error->name);
-            if (error->message != nullptr)
+            if (error->message != nullptr) {
                 detail += ": " + std::string(error->message);
+            }
             detail += ")";
         }
         Finish(PortalPickStatus::Failed, clBlack, detail);
@@ -197,14 +210,17 @@ void PortalColorPick::OnReply(sd_bus_message* reply) {
 }
 
 bool PortalColorPick::IsOurRequest(const char* path) const {
-    if (path == nullptr)
+    if (path == nullptr) {
         return false;
-    if (!handle_.empty() && handle_ == path)
+    }
+    if (!handle_.empty() && handle_ == path) {
         return true;
+    }
     // The documented request path, which the response may precede the reply on.
     const char* unique = nullptr;
-    if (bus_library_->get_unique_name(bus_, &unique) < 0 || unique == nullptr)
+    if (bus_library_->get_unique_name(bus_, &unique) < 0 || unique == nullptr) {
         return false;
+    }
     std::string sender = unique[0] == ':' ? unique + 1 : unique;
     std::replace(sender.begin(), sender.end(), '.', '_');
     return path == kRequestPathPrefix + sender + "/" + token_;
@@ -233,11 +249,13 @@ void PortalColorPick::ReadResponse(sd_bus_message* signal) {
     }
     for (;;) {
         const int entered = lib.message_enter_container(signal, 'e', "sv");
-        if (entered <= 0)
+        if (entered <= 0) {
             break;
+        }
         const char* key = nullptr;
-        if (lib.message_read(signal, "s", &key) < 0)
+        if (lib.message_read(signal, "s", &key) < 0) {
             break;
+        }
         if (std::strcmp(key, "color") == 0) {
             double red = 0;
             double green = 0;
@@ -250,8 +268,9 @@ void PortalColorPick::ReadResponse(sd_bus_message* signal) {
             Finish(PortalPickStatus::Picked, colour, "");
             return;
         }
-        if (lib.message_skip(signal, "v") < 0 || lib.message_exit_container(signal) < 0)
+        if (lib.message_skip(signal, "v") < 0 || lib.message_exit_container(signal) < 0) {
             break;
+        }
     }
     Finish(PortalPickStatus::Failed, clBlack, notUnderstood);
 }
@@ -272,13 +291,15 @@ void PortalColorPick::Close() {
 PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
                                         PortalPickTimeouts timeouts) {
     PortalColorPick pick(timeouts);
-    if (!pick.Start(parentWindow))
+    if (!pick.Start(parentWindow)) {
         return pick.Result();
+    }
     while (!pick.Step()) {
         pollfd watch{pick.FileDescriptor(), pick.PollEvents(), 0};
         const int r = poll(&watch, 1, pick.TimeoutMs());
-        if (r < 0 && errno != EINTR)
+        if (r < 0 && errno != EINTR) {
             break;
+        }
     }
     if (!pick.Finished()) {
         PortalPickResult failed;

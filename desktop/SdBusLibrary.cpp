@@ -54,8 +54,9 @@ LoadedLibrary Load() {
 const SdBusLibrary* LoadSdBusLibrary(std::string* failure) {
     static const LoadedLibrary loaded = Load();
     if (!loaded.ok) {
-        if (failure != nullptr)
+        if (failure != nullptr) {
             *failure = loaded.failure;
+        }
         return nullptr;
     }
     return &loaded.calls;

@@ -31,18 +31,21 @@ SelectionReceiver::SelectionReceiver(XDisplay* display)
     atoms_->xdndAware = Intern(display, "XdndAware");
     const char* const messages[] = {"XdndEnter", "XdndPosition", "XdndLeave",
                                     "XdndDrop",  "XdndStatus",   "XdndFinished"};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         atoms_->xdndMessages[i] = Intern(display, messages[i]);
+    }
 }
 
 SelectionReceiver::~SelectionReceiver() {
-    if (window_ != 0)
+    if (window_ != 0) {
         XDestroyWindow(display_, window_);
+    }
 }
 
 void SelectionReceiver::Request(Source source, unsigned long time, Done done) {
-    if (Busy())
+    if (Busy()) {
         Finish(std::nullopt);
+    }
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = PropertyChangeMask;
@@ -62,8 +65,9 @@ void SelectionReceiver::Ask(unsigned long target) {
 }
 
 void SelectionReceiver::GiveUp() {
-    if (Busy())
+    if (Busy()) {
         Finish(std::nullopt);
+    }
 }
 
 void SelectionReceiver::Finish(std::optional<std::string> text) {
@@ -74,8 +78,9 @@ void SelectionReceiver::Finish(std::optional<std::string> text) {
     transfer_.reset();
     Done done = std::move(done_);
     done_ = nullptr;
-    if (done)
+    if (done) {
         done(std::move(text));
+    }
 }
 
 PropertyReading SelectionReceiver::ReadProperty(std::string& storage) {
@@ -94,24 +99,28 @@ PropertyReading SelectionReceiver::ReadProperty(std::string& storage) {
     XDeleteProperty(display_, window_, atoms_->transfer);
     XFlush(display_);
     if (status != Success || type == None) {
-        if (data != nullptr)
+        if (data != nullptr) {
             XFree(data);
+        }
         return reading;
     }
     reading.format = format;
-    if (type == atoms_->utf8)
+    if (type == atoms_->utf8) {
         reading.type = PropertyType::Utf8Text;
-    else if (type == XA_STRING)
+    } else if (type == XA_STRING) {
         reading.type = PropertyType::Latin1Text;
-    else if (type == atoms_->incr)
+    } else if (type == atoms_->incr) {
         reading.type = PropertyType::Incremental;
-    else
+    } else {
         reading.type = PropertyType::Other;
+    }
     // Only 8-bit data is text; Xlib stores the other formats as longs and shorts.
-    if (format == 8 && data != nullptr)
+    if (format == 8 && data != nullptr) {
         storage.assign(reinterpret_cast<const char*>(data), items);
-    if (data != nullptr)
+    }
+    if (data != nullptr) {
         XFree(data);
+    }
     reading.bytes = storage;
     return reading;
 }
@@ -151,23 +160,27 @@ bool SelectionReceiver::FilterEvent(const void* xevent) {
         // Answers to anyone's request end here: the toolkit's own reading of them is not safe.
         const XSelectionEvent& answer = event.xselection;
         if (Busy() && answer.requestor == window_ && answer.selection == selection_ &&
-            (answer.property == None || answer.property == atoms_->transfer))
+            (answer.property == None || answer.property == atoms_->transfer)) {
             Answered(answer.property == None);
+        }
         return true;
     }
     case PropertyNotify: {
         const XPropertyEvent& change = event.xproperty;
-        if (change.atom != atoms_->transfer)
+        if (change.atom != atoms_->transfer) {
             return false;
+        }
         if (Busy() && change.window == window_ && change.state == PropertyNewValue &&
-            transfer_->AwaitingChunks())
+            transfer_->AwaitingChunks()) {
             ChunkArrived();
+        }
         return true;
     }
     case ClientMessage:
         for (Atom message : atoms_->xdndMessages) {
-            if (event.xclient.message_type == message)
+            if (event.xclient.message_type == message) {
                 return true;
+            }
         }
         return false;
     case MapNotify: {

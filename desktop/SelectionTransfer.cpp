@@ -20,25 +20,29 @@ SelectionTransfer::Step SelectionTransfer::End(Step step) {
 
 SelectionTransfer::Step SelectionTransfer::Take(const PropertyReading& reading) {
     const TextEncoding encoding = EncodingOf(reading.type);
-    if (encodingKnown_ && encoding != encoding_)
+    if (encodingKnown_ && encoding != encoding_) {
         return End(Step::Failed);
+    }
     encoding_ = encoding;
     encodingKnown_ = true;
     const std::string_view bytes = reading.bytes.substr(0, Room());
     raw_.append(bytes);
     // A line break ends what a one-line field takes; a full buffer ends the transfer too.
     const bool lineEnded = bytes.find_first_of(std::string_view("\0\r\n", 3)) != bytes.npos;
-    if (!incremental_ || Room() == 0 || lineEnded)
+    if (!incremental_ || Room() == 0 || lineEnded) {
         return End(Step::Finished);
+    }
     return Step::AwaitChunk;
 }
 
 SelectionTransfer::Step SelectionTransfer::Answered(bool refused, const PropertyReading& reading) {
-    if (over_ || incremental_)
+    if (over_ || incremental_) {
         return Step::Failed;
+    }
     if (refused) {
-        if (askedLatin1_)
+        if (askedLatin1_) {
             return End(Step::Failed);
+        }
         askedLatin1_ = true;
         return Step::RetryAsLatin1;
     }
@@ -46,21 +50,26 @@ SelectionTransfer::Step SelectionTransfer::Answered(bool refused, const Property
         incremental_ = true;
         return Step::AwaitChunk;
     }
-    if (!IsText(reading))
+    if (!IsText(reading)) {
         return End(Step::Failed);
+    }
     return Take(reading);
 }
 
 SelectionTransfer::Step SelectionTransfer::ChunkArrived(const PropertyReading& reading) {
-    if (over_ || !incremental_)
+    if (over_ || !incremental_) {
         return Step::Failed;
-    if (reading.type == PropertyType::Missing)
+    }
+    if (reading.type == PropertyType::Missing) {
         return Step::AwaitChunk;
-    if (!IsText(reading))
+    }
+    if (!IsText(reading)) {
         return End(Step::Failed);
+    }
     // The empty chunk ends an incremental transfer.
-    if (reading.bytes.empty())
+    if (reading.bytes.empty()) {
         return End(Step::Finished);
+    }
     return Take(reading);
 }
 

@@ -8,11 +8,13 @@
 namespace {
 
 unsigned long NearestLevel(unsigned long mask, std::uint32_t channel) {
-    if (mask == 0)
+    if (mask == 0) {
         return 0;
+    }
     int shift = 0;
-    while (((mask >> shift) & 1) == 0)
+    while (((mask >> shift) & 1) == 0) {
         ++shift;
+    }
     const unsigned long levels = mask >> shift;
     return ((channel * levels + 127) / 255) << shift;
 }
@@ -28,8 +30,9 @@ unsigned long NearestTrueColorPixel(unsigned long redMask, unsigned long greenMa
 unsigned long NearestMappedPixel(XDisplay* display, unsigned long colormap, std::uint32_t rgb) {
     static std::map<std::pair<unsigned long, std::uint32_t>, unsigned long> allocated;
     const auto key = std::make_pair(colormap, rgb);
-    if (auto it = allocated.find(key); it != allocated.end())
+    if (auto it = allocated.find(key); it != allocated.end()) {
         return it->second;
+    }
     XColor colour{};
     colour.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 0x101);
     colour.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 0x101);

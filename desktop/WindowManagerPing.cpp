@@ -15,15 +15,18 @@ void AdvertiseWindowProtocols(XDisplay* display, XWindowId window) {
 }
 
 bool AnswerPing(XDisplay* display, const NativeXEvent& event) {
-    if (event.type != ClientMessage || event.xclient.format != 32)
+    if (event.type != ClientMessage || event.xclient.format != 32) {
         return false;
+    }
     const XClientMessageEvent& ping = event.xclient;
     if (ping.message_type != XInternAtom(display, "WM_PROTOCOLS", False) ||
-        static_cast<Atom>(ping.data.l[0]) != XInternAtom(display, "_NET_WM_PING", False))
+        static_cast<Atom>(ping.data.l[0]) != XInternAtom(display, "_NET_WM_PING", False)) {
         return false;
+    }
     // data.l[2] names the pinged window; a ping for another window is not ours to answer.
-    if (static_cast<Window>(ping.data.l[2]) != ping.window)
+    if (static_cast<Window>(ping.data.l[2]) != ping.window) {
         return false;
+    }
     // The answer is the ping itself, sent back about the root window.
     std::array<long, 5> data{};
     std::copy(std::begin(ping.data.l), std::end(ping.data.l), data.begin());

@@ -42,8 +42,8 @@ std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Ato
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
     const int status =
-        XGetWindowProperty(display, window, property, 0, kMaxPropertyItems, False, type, &actualType,
-                           &actualFormat, &count, &bytesAfter, &data);
+        XGetWindowProperty(display, window, property, 0, kMaxPropertyItems, False, type,
+                           &actualType, &actualFormat, &count, &bytesAfter, &data);
     if (status == Success && data != nullptr && actualType == type && actualFormat == 32) {
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
         items.assign(longs, longs + count);

@@ -12,17 +12,20 @@ namespace {
 bool HasXWaylandOutput(Display* display) {
     int eventBase = 0;
     int errorBase = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase))
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
         return false;
+    }
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (resources == nullptr)
+    if (resources == nullptr) {
         return false;
+    }
     bool found = false;
     for (int i = 0; i < resources->noutput && !found; ++i) {
         XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
-        if (output == nullptr)
+        if (output == nullptr) {
             continue;
+        }
         found = output->name != nullptr && std::strncmp(output->name, "XWAYLAND", 8) == 0;
         XRRFreeOutputInfo(output);
     }
@@ -38,7 +41,8 @@ bool IsXWaylandServer(XDisplay* display) {
     int eventBase = 0;
     int errorBase = 0;
     // Newer servers announce themselves; older ones name their RandR outputs XWAYLAND<n>.
-    if (XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase))
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase)) {
         return true;
+    }
     return HasXWaylandOutput(display);
 }

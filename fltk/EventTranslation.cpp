@@ -7,18 +7,24 @@
 TShiftState CurrentShiftState() {
     const int state = Fl::event_state();
     TShiftState shift = 0;
-    if (state & FL_SHIFT)
+    if (state & FL_SHIFT) {
         shift |= ssShift;
-    if (state & FL_ALT)
+    }
+    if (state & FL_ALT) {
         shift |= ssAlt;
-    if (state & FL_CTRL)
+    }
+    if (state & FL_CTRL) {
         shift |= ssCtrl;
-    if (state & FL_BUTTON1)
+    }
+    if (state & FL_BUTTON1) {
         shift |= ssLeft;
-    if (state & FL_BUTTON2)
+    }
+    if (state & FL_BUTTON2) {
         shift |= ssMiddle;
-    if (state & FL_BUTTON3)
+    }
+    if (state & FL_BUTTON3) {
         shift |= ssRight;
+    }
     return shift;
 }
 
@@ -38,8 +44,9 @@ TPoint CurrentWindowPoint() {
 }
 
 void PassPushedMouseEvent(TForm& form, int event) {
-    if (event == FL_DRAG)
+    if (event == FL_DRAG) {
         form.MouseMove(CurrentShiftState(), CurrentWindowPoint());
-    else if (event == FL_RELEASE)
+    } else if (event == FL_RELEASE) {
         form.MouseRelease(CurrentButton(), CurrentShiftState(), CurrentWindowPoint());
+    }
 }

@@ -22,8 +22,9 @@ int FilterXEvent(void* event, void*) {
 }
 
 void Stalled(void*) {
-    if (receiver)
+    if (receiver) {
         receiver->GiveUp();
+    }
 }
 
 } // namespace
@@ -39,15 +40,17 @@ bool InsertIntoField(Fl_Input& field, std::string_view text) {
     const auto kept = static_cast<std::size_t>(field.size() - (end - start));
     const std::size_t room = kept < kMaxFieldBytes ? kMaxFieldBytes - kept : 0;
     const std::size_t length = Utf8PrefixLength(text, room);
-    if (length == 0)
+    if (length == 0) {
         return false;
+    }
     field.replace(start, end, text.data(), static_cast<int>(length));
     return true;
 }
 
 void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> changed) {
-    if (!receiver)
+    if (!receiver) {
         return;
+    }
     auto tracker = std::make_shared<Fl_Widget_Tracker>(&field);
     Fl::remove_timeout(Stalled);
     receiver->Request(
@@ -56,10 +59,12 @@ void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> c
         fl_event_time,
         [tracker, &field, changed = std::move(changed)](std::optional<std::string> text) {
             Fl::remove_timeout(Stalled);
-            if (!text || tracker->deleted())
+            if (!text || tracker->deleted()) {
                 return;
-            if (InsertIntoField(field, *text) && changed)
+            }
+            if (InsertIntoField(field, *text) && changed) {
                 changed();
+            }
         });
     Fl::add_timeout(kStallSeconds, Stalled);
 }

@@ -73,8 +73,9 @@ constexpr int kFrameProbeMs = 300;
 std::optional<std::string> FltkBackend::Open() {
     SetFltkOptions();
     const DisplayOpening opening = OpenDisplay();
-    if (opening.display == nullptr)
+    if (opening.display == nullptr) {
         return opening.failure;
+    }
     fl_display = opening.display;
     PrefetchAtoms(fl_display, kFltkAtoms);
     fl_open_display(fl_display);
@@ -85,9 +86,10 @@ std::optional<std::string> FltkBackend::Open() {
     frameProbe_ = StartFrameProbe(fl_display);
     Fl::add_system_handler(AnswerWindowManagerPing, nullptr);
     RegisterFontDirectories();
-    if (!HaveUsableFonts())
+    if (!HaveUsableFonts()) {
         return "tincturo: no usable fonts to draw on the X display " + opening.name +
                ": fontconfig finds none (install fonts-liberation)";
+    }
     Fl::visual(FL_RGB);
     Fl::visible_focus(1);
     KeepCloseRequestsDuringMenus();
@@ -101,10 +103,12 @@ XDisplay* FltkBackend::Display() const {
 FltkBackend::FltkBackend() = default;
 
 FltkBackend::~FltkBackend() {
-    for (auto& [fd, ready] : descriptorWatches_)
+    for (auto& [fd, ready] : descriptorWatches_) {
         Fl::remove_fd(fd);
-    for (auto& [id, timer] : timers_)
+    }
+    for (auto& [id, timer] : timers_) {
         Fl::remove_timeout(TimerFired, timer.get());
+    }
 }
 
 void FltkBackend::SetProgramIcons(std::span<const Picture> sizes) {
@@ -175,8 +179,9 @@ std::optional<int> FltkBackend::StartTimer(int intervalMs, std::function<void()>
 
 void FltkBackend::StopTimer(int id) {
     auto it = timers_.find(id);
-    if (it == timers_.end())
+    if (it == timers_.end()) {
         return;
+    }
     Fl::remove_timeout(TimerFired, it->second.get());
     timers_.erase(it);
 }
@@ -189,15 +194,17 @@ void FltkBackend::WatchDescriptor(int fd, bool alsoWritable, std::function<void(
 }
 
 void FltkBackend::UnwatchDescriptor(int fd) {
-    if (descriptorWatches_.erase(fd) != 0)
+    if (descriptorWatches_.erase(fd) != 0) {
         Fl::remove_fd(fd);
+    }
 }
 
 void FltkBackend::DescriptorReady(int fd, void* data) {
     auto* backend = static_cast<FltkBackend*>(data);
     auto it = backend->descriptorWatches_.find(fd);
-    if (it == backend->descriptorWatches_.end())
+    if (it == backend->descriptorWatches_.end()) {
         return;
+    }
     // A copy: the callback may unwatch or rewatch its descriptor.
     const std::function<void()> ready = it->second;
     ready();
@@ -214,19 +221,22 @@ void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& te
 }
 
 void FltkBackend::ShowHint(const std::string& text, TPoint at, TColor background) {
-    if (!hint_)
+    if (!hint_) {
         hint_ = std::make_unique<HintWindow>();
+    }
     hint_->ShowAt(text, at.X, at.Y, ResolveColor(background));
 }
 
 void FltkBackend::HideHint() {
-    if (hint_)
+    if (hint_) {
         hint_->hide();
+    }
 }
 
 void FltkBackend::RunMessageLoop(const std::function<bool()>& terminated) {
-    while (!terminated())
+    while (!terminated()) {
         Fl::wait(1e20);
+    }
 }
 
 int FltkBackend::TextWidth(const TFont& font, const std::string& text) {

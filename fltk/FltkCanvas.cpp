@@ -10,20 +10,23 @@
 #include <vector>
 
 FltkCanvas::~FltkCanvas() {
-    if (clipPushed_)
+    if (clipPushed_) {
         fl_pop_clip();
+    }
 }
 
 void FltkCanvas::SetClip(const TRect& clip) {
-    if (clipPushed_)
+    if (clipPushed_) {
         fl_pop_clip();
+    }
     fl_push_clip(clip.Left, clip.Top, clip.Width, clip.Height);
     clipPushed_ = true;
 }
 
 void FltkCanvas::FillRect(const TRect& r, Rgb color) {
-    if (r.IsEmpty())
+    if (r.IsEmpty()) {
         return;
+    }
     fl_color(static_cast<uchar>(color >> 16), static_cast<uchar>(color >> 8),
              static_cast<uchar>(color));
     // FLTK dithers a colour fill on screens of 16 bits or fewer; a swatch must be one pixel
@@ -42,8 +45,9 @@ void FltkCanvas::FillRect(const TRect& r, Rgb color) {
 void FltkCanvas::DrawPixels(int left, int top, int width, int height, const std::uint32_t* argb) {
     const std::size_t count = static_cast<std::size_t>(width) * height;
     bool opaque = true;
-    for (std::size_t i = 0; i < count && opaque; ++i)
+    for (std::size_t i = 0; i < count && opaque; ++i) {
         opaque = (argb[i] >> 24) == 0xFF;
+    }
     const int depth = opaque ? 3 : 4;
     std::vector<uchar> bytes(count * depth);
     for (std::size_t i = 0; i < count; ++i) {
@@ -51,8 +55,9 @@ void FltkCanvas::DrawPixels(int left, int top, int width, int height, const std:
         p[0] = static_cast<uchar>(argb[i] >> 16);
         p[1] = static_cast<uchar>(argb[i] >> 8);
         p[2] = static_cast<uchar>(argb[i]);
-        if (!opaque)
+        if (!opaque) {
             p[3] = static_cast<uchar>(argb[i] >> 24);
+        }
     }
     if (opaque) {
         fl_draw_image(bytes.data(), left, top, width, height, 3);

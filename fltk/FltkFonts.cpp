@@ -21,8 +21,9 @@ bool HaveUsableFonts() {
     FcObjectSet* files = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* found = FcFontList(nullptr, any, files);
     const bool usable = found != nullptr && found->nfont > 0;
-    if (found != nullptr)
+    if (found != nullptr) {
         FcFontSetDestroy(found);
+    }
     FcObjectSetDestroy(files);
     FcPatternDestroy(any);
     return usable;

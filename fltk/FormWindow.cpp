@@ -26,15 +26,17 @@ FormWindow::FormWindow(FltkBackend& backend, TForm& form)
     xclass("tincturo");
     callback(CloseRequested, this);
     box(FL_NO_BOX);
-    if (form.BorderStyle == TBorderStyle::bsNone)
+    if (form.BorderStyle == TBorderStyle::bsNone) {
         border(0);
+    }
     // Natives in tab order, though the form itself decides where Tab goes.
     begin();
     for (TControl* control : form.AllControls()) {
-        if (auto* edit = dynamic_cast<TEdit*>(control))
+        if (auto* edit = dynamic_cast<TEdit*>(control)) {
             natives_[edit] = new NativeEdit(form, *edit);
-        else if (auto* bar = dynamic_cast<TScrollBar*>(control))
+        } else if (auto* bar = dynamic_cast<TScrollBar*>(control)) {
             natives_[bar] = new NativeScrollBar(form, *bar);
+        }
     }
     end();
     // Controls keep their place relative to the top-left corner whatever the window's size.
@@ -47,13 +49,15 @@ void FormWindow::ApplySizeLimits(bool fixed) {
     // while maximised.
     size_range(designSize_.X, designSize_.Y, fixed ? designSize_.X : 0, fixed ? designSize_.Y : 0);
     // FLTK rewrites the window-manager hints with the size limits; ours go on top.
-    if (border() && shown())
+    if (border() && shown()) {
         LimitToMoveAndClose(fl_display, fl_xid(this), !fixed);
+    }
 }
 
 TPoint FormWindow::FrameExtra() {
-    if (!border())
+    if (!border()) {
         return {0, 0};
+    }
     const FrameExtents frame = backend_.DecoratedFrame();
     return {frame.left + frame.right, frame.top + frame.bottom};
 }
@@ -69,37 +73,43 @@ void FormWindow::MoveTo(int left, int top) {
 
 void FormWindow::Show(TWindowState state) {
     maximizedRequested_ = state == TWindowState::wsMaximized;
-    if (maximizedRequested_)
+    if (maximizedRequested_) {
         ApplySizeLimits(false);
+    }
     // FLTK 1.3 creates and maps the window in one go, moving it onto one monitor on the way;
     // the place, the title-bar buttons and the maximised state are set between the two.
     if (!shown()) {
         SetBeforeNextMap([this](XWindowId window) {
-            if (window == fl_xid(this))
+            if (window == fl_xid(this)) {
                 PrepareFirstMap(fl_display, window, x(), y(), border() != 0, maximizedRequested_);
+            }
         });
     }
-    if (state == TWindowState::wsMinimized)
+    if (state == TWindowState::wsMinimized) {
         iconize();
-    else
+    } else {
         show();
+    }
     ClearBeforeNextMap();
     ApplySizeLimits(!maximizedRequested_);
-    if (state == TWindowState::wsMinimized)
+    if (state == TWindowState::wsMinimized) {
         return;
+    }
     // The window manager takes state and activation requests only for windows it already
     // manages; activating also keeps its focus-stealing rules from stacking a new window below.
     wait_for_expose();
-    if (maximizedRequested_)
+    if (maximizedRequested_) {
         RequestMaximized(fl_display, fl_xid(this), true);
+    }
     ActivateWindow(fl_display, fl_xid(this), fl_event_time);
     form_.Activated();
 }
 
 void FormWindow::BringToFront() {
     show();
-    if (shown())
+    if (shown()) {
         ActivateWindow(fl_display, fl_xid(this), fl_event_time);
+    }
 }
 
 void FormWindow::Hide() {
@@ -112,21 +122,25 @@ void FormWindow::Invalidate(const TRect& r) {
 
 void FormWindow::SyncNativeControl(TWinControl& control) {
     auto it = natives_.find(&control);
-    if (it == natives_.end())
+    if (it == natives_.end()) {
         return;
-    if (auto* edit = dynamic_cast<NativeEdit*>(it->second))
+    }
+    if (auto* edit = dynamic_cast<NativeEdit*>(it->second)) {
         edit->SyncFromControl();
-    else if (auto* bar = dynamic_cast<NativeScrollBar*>(it->second))
+    } else if (auto* bar = dynamic_cast<NativeScrollBar*>(it->second)) {
         bar->SyncFromControl();
+    }
 }
 
 void FormWindow::FocusNativeControl(TWinControl& control, bool selectAll) {
     auto it = natives_.find(&control);
-    if (it == natives_.end())
+    if (it == natives_.end()) {
         return;
+    }
     it->second->take_focus();
-    if (auto* edit = dynamic_cast<NativeEdit*>(it->second); edit && selectAll)
+    if (auto* edit = dynamic_cast<NativeEdit*>(it->second); edit && selectAll) {
         edit->position(edit->size(), 0);
+    }
 }
 
 unsigned long FormWindow::PlatformId() {
@@ -136,8 +150,9 @@ unsigned long FormWindow::PlatformId() {
 void FormWindow::StartInteractiveMove() {
     Fl::pushed(nullptr);
     if (shown() &&
-        StartWindowManagerMove(fl_display, fl_xid(this), Fl::event_x_root(), Fl::event_y_root()))
+        StartWindowManagerMove(fl_display, fl_xid(this), Fl::event_x_root(), Fl::event_y_root())) {
         return;
+    }
     // No window manager move: follow the pointer ourselves until the left button goes up.
     selfMoving_ = true;
     selfMoveOffset_ = {Fl::event_x_root() - x(), Fl::event_y_root() - y()};
@@ -145,8 +160,9 @@ void FormWindow::StartInteractiveMove() {
 }
 
 bool FormWindow::HandleSelfMove(int event) {
-    if (!selfMoving_)
+    if (!selfMoving_) {
         return false;
+    }
     if (event == FL_DRAG) {
         position(Fl::event_x_root() - selfMoveOffset_.X, Fl::event_y_root() - selfMoveOffset_.Y);
         return true;
@@ -162,8 +178,9 @@ void FormWindow::SetCursor(TCursor cursor) {
     switch (cursor) {
     case TCursor::crUpArrow:
         // FLTK's cursors have no upward arrow, only resize edges.
-        if (shown())
+        if (shown()) {
             ShowUpArrowCursor(fl_display, fl_xid(this));
+        }
         break;
     case TCursor::crHandPoint:
         this->cursor(FL_CURSOR_HAND);
@@ -180,8 +197,9 @@ void FormWindow::show() {
     // FLTK lists only WM_DELETE_WINDOW, on each new X window (one per showing, as hiding
     // destroys it). Replaced before the output is flushed, so it reaches the server together
     // with the map request, before the window manager can look.
-    if (creating && shown())
+    if (creating && shown()) {
         AdvertiseWindowProtocols(fl_display, fl_xid(this));
+    }
 }
 
 void FormWindow::draw() {
@@ -202,8 +220,9 @@ void FormWindow::draw() {
 void FormWindow::resize(int x, int y, int w, int h) {
     Fl_Double_Window::resize(x, y, w, h);
     form_.ClientResized(w, h);
-    if (w > designSize_.X || h > designSize_.Y)
+    if (w > designSize_.X || h > designSize_.Y) {
         grown_ = true;
+    }
     // Back at the designed size after maximising: the frame is fixed again.
     if (grown_ && w == designSize_.X && h == designSize_.Y) {
         grown_ = false;
@@ -213,8 +232,9 @@ void FormWindow::resize(int x, int y, int w, int h) {
 }
 
 int FormWindow::handle(int event) {
-    if (HandleSelfMove(event))
+    if (HandleSelfMove(event)) {
         return 1;
+    }
     const TPoint at = CurrentWindowPoint();
     switch (event) {
     case FL_PUSH: {
@@ -223,8 +243,9 @@ int FormWindow::handle(int event) {
                          CurrentShiftState() |
                              (Fl::event_clicks() % 2 != 0 ? TShiftState{ssDouble} : TShiftState{0}),
                          at);
-        if (target->IsNative() && !selfMoving_)
+        if (target->IsNative() && !selfMoving_) {
             Fl_Double_Window::handle(event);
+        }
         return 1;
     }
     case FL_DRAG:
@@ -259,8 +280,9 @@ int FormWindow::handle(int event) {
     case FL_SHOW: {
         // Restored from a minimised start: the first activation focuses the first tab stop.
         const int result = Fl_Double_Window::handle(event);
-        if (visible() && shown())
+        if (visible() && shown()) {
             form_.Activated();
+        }
         return result;
     }
     default:
@@ -270,7 +292,8 @@ int FormWindow::handle(int event) {
 
 void FormWindow::CloseRequested(Fl_Widget*, void* self) {
     // FLTK also calls a window's callback for Escape; only the window manager's close counts.
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
         return;
+    }
     static_cast<FormWindow*>(self)->form_.CloseRequested();
 }

@@ -22,8 +22,9 @@ void DeliverPendingCloses() {
 int DispatchKeepingCloses(int event, Fl_Window* window) {
     Fl_Window* menu = Fl::grab();
     if (event == FL_CLOSE && menu != nullptr && window != nullptr && window != menu) {
-        if (std::find(pendingCloses.begin(), pendingCloses.end(), window) == pendingCloses.end())
+        if (std::find(pendingCloses.begin(), pendingCloses.end(), window) == pendingCloses.end()) {
             pendingCloses.push_back(window);
+        }
         // Escape, sent straight to the menu, ends it without choosing anything.
         const int key = Fl::e_keysym;
         Fl::e_keysym = FL_Escape;
@@ -34,8 +35,9 @@ int DispatchKeepingCloses(int event, Fl_Window* window) {
     const int handled = Fl::handle_(event, window);
     // The menu ran inside the event that opened it; once that event is done and the grab is
     // gone, the close goes through, and the message loop sees its outcome right away.
-    if (!pendingCloses.empty() && Fl::grab() == nullptr)
+    if (!pendingCloses.empty() && Fl::grab() == nullptr) {
         DeliverPendingCloses();
+    }
     return handled;
 }
 

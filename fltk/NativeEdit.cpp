@@ -24,8 +24,9 @@ NativeEdit::NativeEdit(TForm& form, TEdit& edit)
 }
 
 void NativeEdit::SyncFromControl() {
-    if (edit_.Text() != value())
+    if (edit_.Text() != value()) {
         value(edit_.Text().c_str(), static_cast<int>(edit_.Text().size()));
+    }
 }
 
 void NativeEdit::Changed(Fl_Widget*, void* self) {
@@ -34,8 +35,9 @@ void NativeEdit::Changed(Fl_Widget*, void* self) {
 }
 
 void NativeEdit::Paste(bool clipboard) {
-    if (readonly())
+    if (readonly()) {
         return;
+    }
     PasteIntoField(*this, clipboard ? PasteSource::Clipboard : PasteSource::Primary,
                    [this] { Changed(this, this); });
 }
@@ -110,8 +112,9 @@ void NativeEdit::ShowContextMenu() {
     };
     take_focus();
     const Fl_Menu_Item* chosen = items->popup(Fl::event_x(), Fl::event_y());
-    if (chosen == nullptr)
+    if (chosen == nullptr) {
         return;
+    }
     const int index = static_cast<int>(chosen - items);
     switch (index) {
     case 0:

@@ -64,14 +64,16 @@ int NativeScrollBar::handle(int event) {
     case FL_PUSH:
         // A press on the arrows, the trough or the thumb makes this the focused tab stop.
         form_.FocusByMouse(bar_);
-        if (Fl::focus() != this)
+        if (Fl::focus() != this) {
             take_focus();
+        }
         break;
     case FL_KEYBOARD: {
         // Anything else (Tab above all) goes on to the form.
         const std::optional<TScrollRequest> request = KeyRequest(Fl::event_key());
-        if (!request)
+        if (!request) {
             return 0;
+        }
         Dispatch([&] { bar_.Scroll(*request); });
         SyncFromControl();
         return 1;
@@ -89,6 +91,7 @@ int NativeScrollBar::handle(int event) {
 
 void NativeScrollBar::draw() {
     Fl_Scrollbar::draw();
-    if (Fl::focus() == this)
+    if (Fl::focus() == this) {
         draw_focus(FL_FLAT_BOX, x(), y(), w(), h());
+    }
 }

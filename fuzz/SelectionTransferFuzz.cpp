@@ -13,8 +13,9 @@
 namespace {
 
 void Require(bool condition) {
-    if (!condition)
+    if (!condition) {
         __builtin_trap();
+    }
 }
 
 bool IsCleanUtf8(const std::string& text) {
@@ -62,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t kind = in.Byte() % 3;
         const PropertyReading reading = NextReading(in);
         SelectionTransfer::Step step = SelectionTransfer::Step::Failed;
-        if (kind == 0)
+        if (kind == 0) {
             step = transfer.Answered(true, {});
-        else if (kind == 1)
+        } else if (kind == 1) {
             step = transfer.Answered(false, reading);
-        else
+        } else {
             step = transfer.ChunkArrived(reading);
+        }
         Require(transfer.Room() <= limit);
         if (step == SelectionTransfer::Step::Finished) {
             const std::string text = transfer.Text();

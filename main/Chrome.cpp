@@ -37,8 +37,9 @@ void TForm1::ColorBoxMouseMove(TObject*, TShiftState, int, int) {
 
 void TForm1::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
     status->SetCaption("Click here to drag Tincturo");
-    if (Shift & ssLeft)
+    if (Shift & ssLeft) {
         Form1->StartWindowDrag();
+    }
 }
 
 void TForm1::aboutMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

@@ -105,12 +105,13 @@ void TForm1::LoadDefinition() {
         {&TForm1::Label5, "Label5", 8, 42, 60, "Delphi Color:"},
         {&TForm1::Label9, "Label9", 8, 68, 53, "RGB Color:"},
     };
-    for (const auto& label : labels)
+    for (const auto& label : labels) {
         d.Add(label.field, label.name, &TForm1::GroupBox2)
             .Bounds(label.left, label.top, label.width, 14)
             .Caption(label.caption)
             .Font(kArial)
             .OnMouseMove(&TForm1::mainMouseMove);
+    }
     const struct {
         TEdit* TForm1::*field;
         const char* name;
@@ -124,13 +125,14 @@ void TForm1::LoadDefinition() {
         {&TForm1::g, "g", 108, 66, 33, 3, "0", &TForm1::gMouseMove},
         {&TForm1::b, "b", 144, 66, 33, 4, "0", &TForm1::bMouseMove},
     };
-    for (const auto& edit : edits)
+    for (const auto& edit : edits) {
         d.Add(edit.field, edit.name, &TForm1::GroupBox2)
             .Bounds(edit.left, edit.top, edit.width, 16)
             .TabOrder(edit.tabOrder)
             .Caption(edit.text)
             .Font(kArial)
             .OnMouseMove(edit.onMouseMove);
+    }
 
     d.Add(&TForm1::GroupBox3, "GroupBox3")
         .Bounds(8, 112, 281, 41)

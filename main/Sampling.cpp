@@ -25,8 +25,9 @@ void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     // Where the screen cannot be read the desktop's own picker takes the colour; a press while
     // it runs starts no second one.
     if (OutsideColorPicker* picker = PickerInUse()) {
-        if (!picker->Running())
+        if (!picker->Running()) {
             picker->Start([this](const OutsidePickResult& result) { OutsidePickDone(result); });
+        }
         return;
     }
     Timer1->SetEnabled(true);
@@ -47,8 +48,9 @@ void TForm1::OutsidePickDone(const OutsidePickResult& result) {
 
 void TForm1::Timer1Timer(TObject*) {
     const TColor pixel = ReadScreenPixel();
-    if (pixel != clUnreadablePixel)
+    if (pixel != clUnreadablePixel) {
         colorbox->SetBrushColor(pixel);
+    }
 }
 
 void TForm1::FinishSwatchPick(TColor picked) {
@@ -60,25 +62,29 @@ void TForm1::FinishSwatchPick(TColor picked) {
 
 void TForm1::ColorBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
     // The outside picker gives the colour; the release of the press that started it picks nothing.
-    if (PickerInUse())
+    if (PickerInUse()) {
         return;
+    }
     FinishSwatchPick(colorbox->BrushColor());
 }
 
 void TForm1::Image2MouseMove(TObject*, TShiftState, int, int) {
     const TColor pixel = ReadScreenPixel();
-    if (pixel == clUnreadablePixel)
+    if (pixel == clUnreadablePixel) {
         return;
+    }
     colorbox->SetBrushColor(pixel);
     // The strip's silver border previews as white.
-    if (colorbox->BrushColor() == clSilver)
+    if (colorbox->BrushColor() == clSilver) {
         colorbox->SetBrushColor(clWhite);
+    }
 }
 
 void TForm1::Image2Click(TObject*) {
     const TColor picked = ReadScreenPixel();
-    if (picked == clUnreadablePixel)
+    if (picked == clUnreadablePixel) {
         return;
+    }
     colorbox2->SetBrushColor(picked);
     ShowCodes(picked);
 }

@@ -29,16 +29,18 @@ struct ErrorManager {
 // Level -1 is a warning about damaged data, which would otherwise be patched over with grey;
 // higher levels are trace output, which we drop.
 void OnMessage(j_common_ptr cinfo, int level) {
-    if (level < 0)
+    if (level < 0) {
         Fail(cinfo);
+    }
 }
 
 // Every object that lives across the setjmp belongs to the caller, so the longjmp leaves nothing
 // here in an indeterminate state and skips no destructor.
 bool Decode(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::span<const std::uint8_t> data,
             Picture& picture, std::vector<JSAMPLE>& row) {
-    if (setjmp(errors.jump))
+    if (setjmp(errors.jump)) {
         return false;
+    }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -73,8 +75,9 @@ bool Decode(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::span<const
 
 std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data, std::string* error) {
     if (data.empty()) {
-        if (error)
+        if (error) {
             *error = "JPEG: no data";
+        }
         return std::nullopt;
     }
     // Zeroed, so that destroying it is safe even when creating it failed.
@@ -88,8 +91,9 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data, std::strin
     const bool decoded = Decode(cinfo, errors, data, picture, row);
     jpeg_destroy_decompress(&cinfo);
     if (!decoded) {
-        if (error)
+        if (error) {
             *error = std::string("JPEG: ") + errors.message;
+        }
         return std::nullopt;
     }
     return picture;

@@ -27,8 +27,9 @@ std::vector<std::string_view> SplitOnSpaces(std::string_view text) {
             continue;
         }
         const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
             ++i;
+        }
         words.push_back(text.substr(start, i - start));
     }
     return words;
@@ -37,49 +38,60 @@ std::vector<std::string_view> SplitOnSpaces(std::string_view text) {
 std::optional<int> ParseInt(std::string_view word) {
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size())
+    if (error != std::errc() || end != word.data() + word.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
 std::optional<Header> ParseHeader(std::string_view line) {
     const std::vector<std::string_view> words = SplitOnSpaces(line);
-    if (words.size() != 4)
+    if (words.size() != 4) {
         return std::nullopt;
+    }
     int values[4];
     for (int i = 0; i < 4; ++i) {
         const std::optional<int> value = ParseInt(words[i]);
-        if (!value || *value <= 0)
+        if (!value || *value <= 0) {
             return std::nullopt;
+        }
         values[i] = *value;
     }
     const Header h{values[0], values[1], values[2], values[3]};
-    if (h.width > kMaxSide || h.height > kMaxSide || (h.charsPerPixel != 1 && h.charsPerPixel != 2))
+    if (h.width > kMaxSide || h.height > kMaxSide ||
+        (h.charsPerPixel != 1 && h.charsPerPixel != 2)) {
         return std::nullopt;
+    }
     return h;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
 // "None" or "#RRGGBB" as 0xAARRGGBB.
 std::optional<std::uint32_t> ParseColourValue(std::string_view value) {
-    if (value == "None")
+    if (value == "None") {
         return 0u;
-    if (value.size() != 7 || value[0] != '#')
+    }
+    if (value.size() != 7 || value[0] != '#') {
         return std::nullopt;
+    }
     std::uint32_t rgb = 0;
     for (char c : value.substr(1)) {
         const int digit = HexDigit(c);
-        if (digit < 0)
+        if (digit < 0) {
             return std::nullopt;
+        }
         rgb = (rgb << 4) | static_cast<std::uint32_t>(digit);
     }
     return 0xFF000000u | rgb;
@@ -88,38 +100,46 @@ std::optional<std::uint32_t> ParseColourValue(std::string_view value) {
 // Keys are 1 or 2 chars; packing them into one number keeps lookups cheap.
 unsigned KeyOf(std::string_view chars) {
     unsigned key = 0;
-    for (char c : chars)
+    for (char c : chars) {
         key = (key << 8) | static_cast<unsigned char>(c);
+    }
     return key;
 }
 
 } // namespace
 
 std::optional<Picture> ParseXpm(std::span<const char* const> lines) {
-    if (lines.empty() || lines[0] == nullptr)
+    if (lines.empty() || lines[0] == nullptr) {
         return std::nullopt;
+    }
     const std::optional<Header> header = ParseHeader(lines[0]);
-    if (!header)
+    if (!header) {
         return std::nullopt;
+    }
     const std::size_t cpp = static_cast<std::size_t>(header->charsPerPixel);
     const std::size_t colours = static_cast<std::size_t>(header->colours);
     const std::size_t rows = static_cast<std::size_t>(header->height);
-    if (lines.size() != 1 + colours + rows)
+    if (lines.size() != 1 + colours + rows) {
         return std::nullopt;
+    }
 
     std::unordered_map<unsigned, std::uint32_t> palette;
     for (std::size_t i = 1; i <= colours; ++i) {
-        if (lines[i] == nullptr)
+        if (lines[i] == nullptr) {
             return std::nullopt;
+        }
         const std::string_view line = lines[i];
-        if (line.size() <= cpp)
+        if (line.size() <= cpp) {
             return std::nullopt;
+        }
         const std::vector<std::string_view> words = SplitOnSpaces(line.substr(cpp));
-        if (words.size() != 2 || words[0] != "c")
+        if (words.size() != 2 || words[0] != "c") {
             return std::nullopt;
+        }
         const std::optional<std::uint32_t> colour = ParseColourValue(words[1]);
-        if (!colour || !palette.emplace(KeyOf(line.substr(0, cpp)), *colour).second)
+        if (!colour || !palette.emplace(KeyOf(line.substr(0, cpp)), *colour).second) {
             return std::nullopt;
+        }
     }
 
     Picture picture;
@@ -129,12 +149,14 @@ std::optional<Picture> ParseXpm(std::span<const char* const> lines) {
     picture.pixels.reserve(width * rows);
     for (std::size_t y = 0; y < rows; ++y) {
         const char* row = lines[1 + colours + y];
-        if (row == nullptr || std::strlen(row) != width * cpp)
+        if (row == nullptr || std::strlen(row) != width * cpp) {
             return std::nullopt;
+        }
         for (std::size_t x = 0; x < width; ++x) {
             const auto found = palette.find(KeyOf(std::string_view(row + x * cpp, cpp)));
-            if (found == palette.end())
+            if (found == palette.end()) {
                 return std::nullopt;
+            }
             picture.pixels.push_back(found->second);
         }
     }

@@ -1,8 +1,9 @@
 #include "toolkit/BevelRing.h"
 
 TRect PaintBevelRing(Canvas& canvas, const TRect& r, TBevelCut cut) {
-    if (cut == TBevelCut::bvNone || r.IsEmpty())
+    if (cut == TBevelCut::bvNone || r.IsEmpty()) {
         return r;
+    }
     const Rgb shadow = ResolveColor(clBtnShadow);
     const Rgb highlight = ResolveColor(clBtnHighlight);
     const bool lowered = cut == TBevelCut::bvLowered;

@@ -34,12 +34,13 @@ template <class TOwner> class FormDefinition {
             return *this;
         }
         Control& Caption(const std::string& text) {
-            if constexpr (requires { control_->SetCaption(text); })
+            if constexpr (requires { control_->SetCaption(text); }) {
                 control_->SetCaption(text);
-            else if constexpr (requires { control_->SetText(text); })
+            } else if constexpr (requires { control_->SetText(text); }) {
                 control_->SetText(text);
-            else
+            } else {
                 control_->Caption = text;
+            }
             return *this;
         }
         Control& Color(TColor color) {
@@ -110,9 +111,10 @@ template <class TOwner> class FormDefinition {
     template <class T, class P>
     Control<T> Add(T* TOwner::*field, const char* name, P* TOwner::*parentField) {
         P* parent = form_.*parentField;
-        if (parent == nullptr)
+        if (parent == nullptr) {
             throw std::logic_error(std::string("window definition: the parent of ") + name +
                                    " must be defined before it");
+        }
         return Create(field, name, parent);
     }
 
@@ -127,8 +129,9 @@ template <class TOwner> class FormDefinition {
 
   private:
     template <class T> Control<T> Create(T* TOwner::*field, const char* name, TWinControl* parent) {
-        if (form_.*field != nullptr)
+        if (form_.*field != nullptr) {
             throw std::logic_error(std::string("window definition: ") + name + " is defined twice");
+        }
         T* control = form_.template Create<T>(name, parent);
         form_.*field = control;
         return Control<T>(form_, control);

@@ -8,14 +8,17 @@ HintController::~HintController() {
 }
 
 void HintController::PointerOver(TControl* control) {
-    if (control != nullptr && (!control->ShowHint || control->Hint.empty()))
+    if (control != nullptr && (!control->ShowHint || control->Hint.empty())) {
         control = nullptr;
-    if (control == control_)
+    }
+    if (control == control_) {
         return;
+    }
     Cancel();
     control_ = control;
-    if (control_ != nullptr)
+    if (control_ != nullptr) {
         timer_ = backend_.StartTimer(kShowDelayMs, [this] { ShowNow(); });
+    }
 }
 
 void HintController::Cancel() {
@@ -24,15 +27,17 @@ void HintController::Cancel() {
 }
 
 void HintController::StopTimer() {
-    if (timer_)
+    if (timer_) {
         backend_.StopTimer(*timer_);
+    }
     timer_.reset();
 }
 
 void HintController::ShowNow() {
     StopTimer();
-    if (control_ == nullptr)
+    if (control_ == nullptr) {
         return;
+    }
     TPoint at = backend_.PointerPosition();
     backend_.ShowHint(control_->Hint, {at.X, at.Y + 20}, clInfoBk);
     showing_ = true;
@@ -41,8 +46,9 @@ void HintController::ShowNow() {
 
 void HintController::HideNow() {
     StopTimer();
-    if (showing_)
+    if (showing_) {
         backend_.HideHint();
+    }
     showing_ = false;
     // control_ stays set: the hint returns only after the pointer leaves and comes back.
 }

@@ -49,8 +49,9 @@ TControl* MouseDispatcher::Release(TMouseButton button, TShiftState shift, TPoin
         capture_ = nullptr;
         const bool click = clickArmed_ && target->VisibleRectInForm().Contains(at);
         clickArmed_ = false;
-        if (click && target->OnClick)
+        if (click && target->OnClick) {
             target->OnClick(target);
+        }
     }
     FireUp(target, button, shift, at);
     return target;
@@ -58,8 +59,9 @@ TControl* MouseDispatcher::Release(TMouseButton button, TShiftState shift, TPoin
 
 void MouseDispatcher::CancelCapture() {
     TControl* holder = capture_;
-    if (holder == nullptr)
+    if (holder == nullptr) {
         return;
+    }
     capture_ = nullptr;
     clickArmed_ = false;
     const TRect r = holder->BoundsInForm();

@@ -37,7 +37,8 @@ constexpr std::array<Rgb, 25> kScheme = {
 
 Rgb ResolveColor(TColor color) {
     const auto value = static_cast<std::uint32_t>(color);
-    if ((value & 0xFF000000u) == 0x80000000u && (value & 0x00FFFFFFu) < kScheme.size())
+    if ((value & 0xFF000000u) == 0x80000000u && (value & 0x00FFFFFFu) < kScheme.size()) {
         return kScheme[value & 0x00FFFFFFu];
+    }
     return ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
 }

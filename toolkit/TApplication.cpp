@@ -12,8 +12,9 @@ TApplication::TApplication(Backend& backend) : backend_(backend), hints_(backend
 TApplication::~TApplication() {
     hints_.Cancel();
     forms_.clear();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+    }
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
@@ -22,8 +23,9 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     try {
         raw->LoadDefinition();
         raw->ScaleToDensity(backend_.ScreenDpi());
-        for (TControl* control : raw->AllControls())
+        for (TControl* control : raw->AllControls()) {
             control->AdjustSize(backend_);
+        }
         raw->CreateHandle();
     } catch (...) {
         forms_.pop_back();
@@ -33,26 +35,31 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
 
 void TApplication::Run(TWindowState startState) {
     TForm* main = MainForm();
-    if (main == nullptr)
+    if (main == nullptr) {
         return;
+    }
     main->SetWindowState(startState);
     Dispatch([main] { main->Show(); });
     backend_.RunMessageLoop([this] { return terminated_; });
     hints_.Cancel();
-    for (auto& form : forms_)
-        if (form.get() != main && form->Visible)
+    for (auto& form : forms_) {
+        if (form.get() != main && form->Visible) {
             form->Hide();
+        }
+    }
 }
 
 std::string ErrorBoxText(const std::string& message) {
-    if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')
+    if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') {
         return message;
+    }
     return message + ".";
 }
 
 void TApplication::ShowException(const std::string& message) {
-    for (auto& form : forms_)
+    for (auto& form : forms_) {
         form->CancelMode();
+    }
     hints_.Cancel();
     backend_.ShowErrorBox(Title, ErrorBoxText(message));
 }
@@ -61,8 +68,9 @@ void Dispatch(const std::function<void()>& handlers) {
     try {
         handlers();
     } catch (const std::exception& error) {
-        if (Application == nullptr)
+        if (Application == nullptr) {
             return;
+        }
         try {
             Application->ShowException(error.what());
         } catch (const std::exception& boxError) {

@@ -8,9 +8,11 @@ TEdit::TEdit(std::string name) : TWinControl(std::move(name)) {
 }
 
 void TEdit::SetText(const std::string& text) {
-    if (text == text_)
+    if (text == text_) {
         return;
+    }
     text_ = text;
-    if (TForm* form = Form())
+    if (TForm* form = Form()) {
         form->SyncNativeControl(*this);
+    }
 }

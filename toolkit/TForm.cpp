@@ -37,8 +37,9 @@ int ScaleValue(int value, int to, int from) {
 void TForm::ScaleToDensity(double dpi) {
     const int to = static_cast<int>(std::lround(DesignLineHeight * dpi / 96.0));
     const int from = DesignLineHeight;
-    if (to == from || to <= 0)
+    if (to == from || to <= 0) {
         return;
+    }
     auto scaleFont = [&](TFont& font) { font.Height = ScaleValue(font.Height, to, from); };
     for (TControl* control : AllControls()) {
         const TRect& b = control->Bounds();
@@ -52,15 +53,18 @@ void TForm::ScaleToDensity(double dpi) {
 
 std::vector<TControl*> TForm::AllControls() const {
     std::vector<TControl*> all;
-    for (const auto& owned : controls_)
-        if (auto* control = dynamic_cast<TControl*>(owned.get()))
+    for (const auto& owned : controls_) {
+        if (auto* control = dynamic_cast<TControl*>(owned.get())) {
             all.push_back(control);
+        }
+    }
     return all;
 }
 
 void TForm::CreateHandle() {
-    if (!native_)
+    if (!native_) {
         native_ = application_.GetBackend().CreateNativeWindow(*this);
+    }
 }
 
 void TForm::Show() {
@@ -82,19 +86,22 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-    if (!Visible)
+    if (!Visible) {
         return;
+    }
     CancelMode();
     Visible = false;
-    if (native_)
+    if (native_) {
         native_->Hide();
+    }
 }
 
 void TForm::Close() {
-    if (application_.MainForm() == this)
+    if (application_.MainForm() == this) {
         application_.Terminate();
-    else
+    } else {
         Hide();
+    }
 }
 
 TControl* TForm::EventTarget(TPoint at) {
@@ -105,16 +112,18 @@ void TForm::MousePress(TMouseButton button, TShiftState shift, TPoint at) {
     Dispatch([&] {
         application_.Hints().Cancel();
         TControl* target = dispatcher_.Press(button, shift, at);
-        if (auto* windowed = dynamic_cast<TWinControl*>(target); windowed && windowed->TabStop)
+        if (auto* windowed = dynamic_cast<TWinControl*>(target); windowed && windowed->TabStop) {
             activeControl_ = windowed;
+        }
     });
 }
 
 void TForm::MouseMove(TShiftState shift, TPoint at) {
     Dispatch([&] {
         TControl* target = dispatcher_.Move(shift, at);
-        if (target != hoverControl_ && native_)
+        if (target != hoverControl_ && native_) {
             native_->SetCursor(target->Cursor);
+        }
         hoverControl_ = target;
         application_.Hints().PointerOver(dispatcher_.Capture() ? nullptr : target);
     });
@@ -137,10 +146,12 @@ std::vector<TWinControl*> TForm::TabStops() const {
     std::vector<TWinControl*> stops;
     std::function<void(const TWinControl&)> walk = [&](const TWinControl& container) {
         for (TWinControl* child : container.TabOrdered()) {
-            if (!child->Visible)
+            if (!child->Visible) {
                 continue;
-            if (child->TabStop)
+            }
+            if (child->TabStop) {
                 stops.push_back(child);
+            }
             walk(*child);
         }
     };
@@ -150,26 +161,30 @@ std::vector<TWinControl*> TForm::TabStops() const {
 
 void TForm::FocusNext(bool backwards) {
     const std::vector<TWinControl*> stops = TabStops();
-    if (stops.empty() || !native_)
+    if (stops.empty() || !native_) {
         return;
+    }
     auto it = std::find(stops.begin(), stops.end(), activeControl_);
     std::size_t index = 0;
-    if (it == stops.end())
+    if (it == stops.end()) {
         index = backwards ? stops.size() - 1 : 0;
-    else if (backwards)
+    } else if (backwards) {
         index = (static_cast<std::size_t>(it - stops.begin()) + stops.size() - 1) % stops.size();
-    else
+    } else {
         index = (static_cast<std::size_t>(it - stops.begin()) + 1) % stops.size();
+    }
     FocusByKeyboard(*stops[index]);
 }
 
 void TForm::Activated() {
-    if (activatedOnce_ || !native_)
+    if (activatedOnce_ || !native_) {
         return;
+    }
     activatedOnce_ = true;
     const std::vector<TWinControl*> stops = TabStops();
-    if (stops.empty())
+    if (stops.empty()) {
         return;
+    }
     FocusByKeyboard(*stops.front());
 }
 
@@ -185,25 +200,29 @@ void TForm::CloseRequested() {
 }
 
 void TForm::ClientResized(int width, int height) {
-    if (width == ClientWidth() && height == ClientHeight())
+    if (width == ClientWidth() && height == ClientHeight()) {
         return;
+    }
     SetClientSize(width, height);
 }
 
 void TForm::StartWindowDrag() {
     dispatcher_.ForgetCapture();
-    if (native_)
+    if (native_) {
         native_->StartInteractiveMove();
+    }
 }
 
 void TForm::InvalidateRect(const TRect& rect) {
-    if (native_ && !rect.IsEmpty())
+    if (native_ && !rect.IsEmpty()) {
         native_->Invalidate(rect);
+    }
 }
 
 void TForm::SyncNativeControl(TWinControl& control) {
-    if (native_)
+    if (native_) {
         native_->SyncNativeControl(control);
+    }
 }
 
 void TForm::Paint(Canvas& canvas, const TRect& dirty) {
@@ -215,14 +234,17 @@ void TForm::Paint(Canvas& canvas, const TRect& dirty) {
 
 void TForm::PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty) {
     for (TControl* child : container.PaintOrder()) {
-        if (!child->Visible || child->IsNative())
+        if (!child->Visible || child->IsNative()) {
             continue;
+        }
         const TRect clip = child->VisibleRectInForm().Intersect(dirty);
-        if (clip.IsEmpty())
+        if (clip.IsEmpty()) {
             continue;
+        }
         canvas.SetClip(clip);
         child->Paint(canvas, child->BoundsInForm());
-        if (auto* inner = dynamic_cast<TWinControl*>(child))
+        if (auto* inner = dynamic_cast<TWinControl*>(child)) {
             PaintTree(canvas, *inner, clip);
+        }
     }
 }

@@ -27,8 +27,9 @@ void TGroupBox::Paint(Canvas& canvas, const TRect& r) {
     const TRect frame{r.Left, frameTop, r.Width - 1, r.Bottom() - frameTop - 1};
     FrameRect(canvas, frame.Offset(1, 1), ResolveColor(clBtnHighlight));
     FrameRect(canvas, frame, ResolveColor(clBtnShadow));
-    if (Caption.empty())
+    if (Caption.empty()) {
         return;
+    }
     const int textLeft = r.Left + 8;
     const int textWidth = canvas.TextWidth(font, Caption);
     canvas.FillRect({textLeft - 1, r.Top, textWidth + 2, lineHeight}, face);

@@ -5,8 +5,9 @@
 void TImage::SetPicture(const ::Picture* picture, bool autoSize) {
     picture_ = picture;
     stretched_.clear();
-    if (autoSize && picture != nullptr)
+    if (autoSize && picture != nullptr) {
         SetBounds(Left(), Top(), picture->width, picture->height);
+    }
     Invalidate();
 }
 
@@ -26,8 +27,9 @@ std::vector<std::uint32_t> StretchPicture(const Picture& picture, int width, int
 }
 
 void TImage::Paint(Canvas& canvas, const TRect& where) {
-    if (picture_ == nullptr || picture_->width <= 0 || picture_->height <= 0)
+    if (picture_ == nullptr || picture_->width <= 0 || picture_->height <= 0) {
         return;
+    }
     if (Stretch) {
         if (stretched_.empty() || stretchedFor_ != where) {
             stretched_ = StretchPicture(*picture_, where.Width, where.Height);

@@ -6,22 +6,25 @@
 TPanel::TPanel(std::string name) : TWinControl(std::move(name)) {}
 
 void TPanel::SetCaption(const std::string& caption) {
-    if (caption == caption_)
+    if (caption == caption_) {
         return;
+    }
     caption_ = caption;
     Invalidate();
 }
 
 void TPanel::SetBevelOuter(TBevelCut cut) {
-    if (cut == bevelOuter_)
+    if (cut == bevelOuter_) {
         return;
+    }
     bevelOuter_ = cut;
     Invalidate();
 }
 
 void TPanel::SetBevelInner(TBevelCut cut) {
-    if (cut == bevelInner_)
+    if (cut == bevelInner_) {
         return;
+    }
     bevelInner_ = cut;
     Invalidate();
 }

@@ -10,13 +10,16 @@ TScrollBar::TScrollBar(std::string name) : TWinControl(std::move(name)) {
 
 void TScrollBar::SetPosition(int position) {
     const int clamped = std::clamp(position, Min, std::max(Min, Max - std::max(PageSize - 1, 0)));
-    if (clamped == position_)
+    if (clamped == position_) {
         return;
+    }
     position_ = clamped;
-    if (TForm* form = Form())
+    if (TForm* form = Form()) {
         form->SyncNativeControl(*this);
-    if (OnChange)
+    }
+    if (OnChange) {
         OnChange(this);
+    }
 }
 
 void TScrollBar::Scroll(TScrollRequest request, int trackPosition) {

@@ -3,8 +3,9 @@
 #include "toolkit/Canvas.h"
 
 void TShape::SetBrushColor(TColor color) {
-    if (color == brushColor_)
+    if (color == brushColor_) {
         return;
+    }
     brushColor_ = color;
     Invalidate();
 }

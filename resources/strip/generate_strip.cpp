@@ -66,13 +66,15 @@ Rgb Lerp(const Rgb& a, const Rgb& b, double t) {
 }
 
 Rgb SaturatedAt(int column) {
-    if (column <= kSaturated.front().column)
+    if (column <= kSaturated.front().column) {
         return kSaturated.front().colour;
+    }
     for (std::size_t i = 1; i < kSaturated.size(); ++i) {
         const Stop& a = kSaturated[i - 1];
         const Stop& b = kSaturated[i];
-        if (column <= b.column)
+        if (column <= b.column) {
             return Lerp(a.colour, b.colour, double(column - a.column) / (b.column - a.column));
+        }
     }
     return kSaturated.back().colour;
 }
@@ -94,12 +96,14 @@ Rgb SpectrumAt(int column, int row) {
     static const Rgb pastel = WeightsTowards(kPastelOfFirst, kPastelTarget);
     static const Rgb dark = WeightsTowards(kDarkOfFirst, kDarkTarget);
     const Rgb s = SaturatedAt(column);
-    if (row < kSaturatedTop)
+    if (row < kSaturatedTop) {
         return MoveTowards(s, pastel, kPastelTarget,
                            double(kSaturatedTop - row) / (kSaturatedTop - kSpectrumTop));
-    if (row > kSaturatedBottom)
+    }
+    if (row > kSaturatedBottom) {
         return MoveTowards(s, dark, kDarkTarget,
                            double(row - kSaturatedBottom) / (kSpectrumBottom - kSaturatedBottom));
+    }
     return s;
 }
 
@@ -113,10 +117,12 @@ unsigned char ToByte(double v) {
 }
 
 Rgb ColourAt(int x, int y) {
-    if (IsBorder(x, y))
+    if (IsBorder(x, y)) {
         return {0xC0, 0xC0, 0xC0};
-    if (x >= kSpectrumLeft && x <= kSpectrumRight && y >= kSpectrumTop && y <= kSpectrumBottom)
+    }
+    if (x >= kSpectrumLeft && x <= kSpectrumRight && y >= kSpectrumTop && y <= kSpectrumBottom) {
         return SpectrumAt(x, y);
+    }
     return {0, 0, 0}; // the frame
 }
 
@@ -124,7 +130,7 @@ Rgb ColourAt(int x, int y) {
 // exactly what is coded.
 Image DrawYcc() {
     Image img(kWidth * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const Rgb c = ColourAt(x, y);
             const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
@@ -133,6 +139,7 @@ Image DrawYcc() {
             p[1] = ToByte(128 + (c.b - luma) / 1.772);
             p[2] = ToByte(128 + (c.r - luma) / 1.402);
         }
+    }
     return img;
 }
 
@@ -193,21 +200,28 @@ using BlockMiss = std::array<std::array<std::array<int, 3>, kBlocksAcross>, kBlo
 
 BlockMiss MeasureMiss(const Image& decoded) {
     BlockMiss miss{};
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (IsBorder(x, y))
-                for (int c = 0; c < 3; ++c)
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (IsBorder(x, y)) {
+                for (int c = 0; c < 3; ++c) {
                     miss[y / kBlock][x / kBlock][c] +=
                         std::abs(decoded[(y * kWidth + x) * 3 + c] - kSilverYcc[c]);
+                }
+            }
+        }
+    }
     return miss;
 }
 
 int TotalMiss(const BlockMiss& miss) {
     int total = 0;
-    for (const auto& row : miss)
-        for (const auto& block : row)
-            for (int m : block)
+    for (const auto& row : miss) {
+        for (const auto& block : row) {
+            for (int m : block) {
                 total += m;
+            }
+        }
+    }
     return total;
 }
 
@@ -266,13 +280,16 @@ using PerBlock = std::array<std::array<std::array<T, 3>, kBlocksAcross>, kBlocks
 
 // Adds `by` to coefficient k of every block and component that still misses.
 void StepWhereMissing(Coefficients& coefficients, const BlockMiss& miss, int k, int by) {
-    for (int row = 0; row < kBlocksDown; ++row)
-        for (int column = 0; column < kBlocksAcross; ++column)
-            for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < kBlocksDown; ++row) {
+        for (int column = 0; column < kBlocksAcross; ++column) {
+            for (int c = 0; c < 3; ++c) {
                 if (miss[row][column][c] > 0) {
                     JCOEF& coefficient = coefficients.At(c, row, column, k);
                     coefficient = static_cast<JCOEF>(coefficient + by);
                 }
+            }
+        }
+    }
 }
 
 // The 8x8 blocks along the top and the ends hold border, frame and spectrum together, and the DCT
@@ -292,16 +309,17 @@ std::vector<unsigned char> EncodeWithExactBorder(int& remainingMiss) {
         PerBlock<Step> best{};
         PerBlock<Step> harmless{};
         PerBlock<int> harmlessCount{};
-        for (int k = 0; k < DCTSIZE2; ++k)
+        for (int k = 0; k < DCTSIZE2; ++k) {
             for (int by : {1, -1}) {
                 StepWhereMissing(coefficients, miss, k, by);
                 const BlockMiss tried = MeasureMiss(DecodeYcc(coefficients.Write()));
                 StepWhereMissing(coefficients, miss, k, -by);
-                for (int row = 0; row < kBlocksDown; ++row)
-                    for (int column = 0; column < kBlocksAcross; ++column)
+                for (int row = 0; row < kBlocksDown; ++row) {
+                    for (int column = 0; column < kBlocksAcross; ++column) {
                         for (int c = 0; c < 3; ++c) {
-                            if (miss[row][column][c] == 0)
+                            if (miss[row][column][c] == 0) {
                                 continue;
+                            }
                             const int t = tried[row][column][c];
                             if (t < bestMiss[row][column][c]) {
                                 bestMiss[row][column][c] = t;
@@ -311,9 +329,12 @@ std::vector<unsigned char> EncodeWithExactBorder(int& remainingMiss) {
                                 harmless[row][column][c] = {k, by};
                             }
                         }
+                    }
+                }
             }
-        for (int row = 0; row < kBlocksDown; ++row)
-            for (int column = 0; column < kBlocksAcross; ++column)
+        }
+        for (int row = 0; row < kBlocksDown; ++row) {
+            for (int column = 0; column < kBlocksAcross; ++column) {
                 for (int c = 0; c < 3; ++c) {
                     const Step& step = best[row][column][c].k >= 0 ? best[row][column][c]
                                                                    : harmless[row][column][c];
@@ -322,6 +343,8 @@ std::vector<unsigned char> EncodeWithExactBorder(int& remainingMiss) {
                         coefficient = static_cast<JCOEF>(coefficient + step.by);
                     }
                 }
+            }
+        }
         jpeg = coefficients.Write();
         miss = MeasureMiss(DecodeYcc(jpeg));
     }
@@ -338,9 +361,10 @@ int main(int argc, char** argv) {
     }
     int remainingMiss = 0;
     const std::vector<unsigned char> jpeg = EncodeWithExactBorder(remainingMiss);
-    if (remainingMiss != 0)
+    if (remainingMiss != 0) {
         std::fprintf(stderr, "generate_strip: the border misses silver by %d in all\n",
                      remainingMiss);
+    }
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(jpeg.data(), 1, jpeg.size(), f) != jpeg.size() || std::fclose(f) != 0) {
         std::perror(argv[1]);

@@ -13,24 +13,28 @@ std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(TForm& form) {
 
 HeadlessWindow& HeadlessBackend::WindowOf(const TForm& form) {
     auto it = windows_.find(&form);
-    if (it == windows_.end())
+    if (it == windows_.end()) {
         throw std::logic_error("form has no window yet: create it through the application");
+    }
     return *it->second;
 }
 
 std::optional<int> HeadlessBackend::StartTimer(int intervalMs, std::function<void()> tick) {
-    if (TimersLeft == 0)
+    if (TimersLeft == 0) {
         return std::nullopt;
-    if (TimersLeft > 0)
+    }
+    if (TimersLeft > 0) {
         --TimersLeft;
+    }
     const int id = nextTimerId_++;
     timers_[id] = {intervalMs, now_ + intervalMs, std::move(tick)};
     return id;
 }
 
 void HeadlessBackend::StopTimer(int id) {
-    if (timers_.erase(id) > 0 && TimersLeft >= 0)
+    if (timers_.erase(id) > 0 && TimersLeft >= 0) {
         ++TimersLeft;
+    }
 }
 
 void HeadlessBackend::Advance(int ms) {
@@ -38,8 +42,9 @@ void HeadlessBackend::Advance(int ms) {
     for (;;) {
         auto next = std::min_element(timers_.begin(), timers_.end(),
                                      [](auto& a, auto& b) { return a.second.due < b.second.due; });
-        if (next == timers_.end() || next->second.due > until)
+        if (next == timers_.end() || next->second.due > until) {
             break;
+        }
         now_ = next->second.due;
         next->second.due += next->second.interval;
         auto tick = next->second.tick; // the tick may stop its own timer
@@ -77,8 +82,9 @@ void HeadlessWindow::Show(TWindowState state) {
     mapped_ = true;
     ++raiseCount_;
     Invalidate(form_.BoundsInForm());
-    if (state != TWindowState::wsMinimized)
+    if (state != TWindowState::wsMinimized) {
         form_.Activated();
+    }
 }
 
 void HeadlessWindow::Invalidate(const TRect& rect) {
@@ -102,8 +108,9 @@ RgbCanvas& HeadlessWindow::Paint() {
         canvas_.Resize(form_.ClientWidth(), form_.ClientHeight());
         dirty_ = form_.BoundsInForm();
     }
-    if (!dirty_.IsEmpty())
+    if (!dirty_.IsEmpty()) {
         form_.Paint(canvas_, dirty_);
+    }
     dirty_ = {};
     return canvas_;
 }

@@ -257,8 +257,9 @@ TEST_F(ChromeE2eTest, RestoringFromMaximisedFixesTheDesignedSizeAgain) {
         XSizeHints hints{};
         long supplied = 0;
         if (!XGetWMNormalHints(x, window, &hints, &supplied) ||
-            (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize))
+            (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize)) {
             return std::nullopt;
+        }
         return std::array<int, 4>{hints.min_width, hints.min_height, hints.max_width,
                                   hints.max_height};
     };
@@ -309,8 +310,9 @@ TEST_F(ChromeE2eTest, WithoutAWindowManagerTheIconDragMovesTheWindowItself) {
     const bool moved = WaitUntil(
         [&] {
             const std::optional<RootPoint> first = positionNow();
-            if (!first || *first == RootPoint{before->x, before->y})
+            if (!first || *first == RootPoint{before->x, before->y}) {
                 return false;
+            }
             usleep(200 * 1000);
             settled = positionNow();
             return settled == first;

@@ -38,8 +38,9 @@ constexpr int kPastStallMs = 3000;
 
 std::string Pattern(std::size_t length) {
     std::string text(length, '0');
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
         text[i] = static_cast<char>('0' + i % 10);
+    }
     return text;
 }
 
@@ -48,11 +49,14 @@ std::vector<std::uint32_t> FieldPixels(TincturoSession& session, const ClientRec
     const RootPoint at = session.ToRoot({field.x + 2, field.y + 2});
     RootSnapshot shot(session.X(), at.x, at.y, field.width - 4, field.height - 4);
     std::vector<std::uint32_t> pixels;
-    if (!shot.Valid())
+    if (!shot.Valid()) {
         return pixels;
-    for (int y = 0; y < field.height - 4; ++y)
-        for (int x = 0; x < field.width - 4; ++x)
+    }
+    for (int y = 0; y < field.height - 4; ++y) {
+        for (int x = 0; x < field.width - 4; ++x) {
             pixels.push_back(shot.At(at.x + x, at.y + y));
+        }
+    }
     return pixels;
 }
 
@@ -114,8 +118,9 @@ class PasteE2eTest : public ::testing::TestWithParam<PasteCase> {
             // The field's menu: Undo, Cut, Copy, Paste; with the text selected all are active.
             input.Click(field.x, field.y, Button3);
             WaitUntil([&] { return false; }, 300);
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 4; ++i) {
                 input.Tap(XK_Down);
+            }
             input.Tap(XK_Return);
             break;
         }
@@ -226,10 +231,12 @@ TEST_F(DropE2eTest, ADropFromAnotherClientChangesNothing) {
             int count = 0;
             Atom* properties = XListProperties(x, session_.MainWindow(), &count);
             bool found = false;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
                 found = found || properties[i] == aware;
-            if (properties != nullptr)
+            }
+            if (properties != nullptr) {
                 XFree(properties);
+            }
             return !found;
         },
         kReactMs))
@@ -268,8 +275,9 @@ TEST(PseudoColorE2eTest, LabelsShowTheirText) {
         const RootPoint at = session.ToRoot({kCaption.x, kCaption.y});
         XImage* image = XGetImage(x, DefaultRootWindow(x), at.x, at.y, kCaption.width,
                                   kCaption.height, AllPlanes, ZPixmap);
-        if (image == nullptr)
+        if (image == nullptr) {
             return seen;
+        }
         for (int y = 0; y < kCaption.height; ++y) {
             int run = 0;
             for (int dx = 0; dx < kCaption.width; ++dx) {
@@ -297,8 +305,9 @@ class RefusingServer {
     RefusingServer() {
         for (int number = 4200; number < 4300 && fd_ < 0; ++number) {
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (std::filesystem::exists(path))
+            if (std::filesystem::exists(path)) {
                 continue;
+            }
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             // The abstract name Xlib tries first on Linux: nothing lands in the file system.
@@ -314,16 +323,18 @@ class RefusingServer {
                 close(fd);
             }
         }
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             thread_ = std::thread([this] { Serve(); });
+        }
     }
     ~RefusingServer() {
         if (fd_ >= 0) {
             shutdown(fd_, SHUT_RDWR);
             close(fd_);
         }
-        if (thread_.joinable())
+        if (thread_.joinable()) {
             thread_.join();
+        }
     }
 
     const std::string& Name() const { return name_; }
@@ -332,8 +343,9 @@ class RefusingServer {
     void Serve() {
         for (;;) {
             const int client = accept(fd_, nullptr, nullptr);
-            if (client < 0)
+            if (client < 0) {
                 return;
+            }
             char request[512];
             [[maybe_unused]] const ssize_t got = read(client, request, sizeof request);
             // Connection setup "Failed": reason length, protocol 11.0, the reason padded to 4.
@@ -379,8 +391,9 @@ TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
         display = ":" + std::to_string(std::stoi(refusing.Name().substr(1)) + 1);
         ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
     }
-    if (!display.empty())
+    if (!display.empty()) {
         env = {"DISPLAY=" + display};
+    }
 
     char dir[] = "/tmp/tincturo-e2e-start-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -388,8 +401,9 @@ TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
     const pid_t pid = SpawnChild({TINCTURO_BINARY}, env, output);
     ASSERT_GT(pid, 0);
     const std::optional<int> status = WaitForChildExit(pid, kStartMs);
-    if (!status)
+    if (!status) {
         EndChild(pid);
+    }
     std::ifstream in(output);
     std::stringstream said;
     said << in.rdbuf();
@@ -399,8 +413,9 @@ TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
     EXPECT_EQ(*status, 1) << "it said: " << said.str();
     EXPECT_NE(said.str().find("tincturo: "), std::string::npos) << "it said: " << said.str();
     EXPECT_NE(said.str().find(display), std::string::npos) << "it said: " << said.str();
-    for (const std::string& word : row.expectedWords)
+    for (const std::string& word : row.expectedWords) {
         EXPECT_NE(said.str().find(word), std::string::npos) << "it said: " << said.str();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

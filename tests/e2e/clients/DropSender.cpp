@@ -36,14 +36,16 @@ void SendMessage(Display* display, Window to, Atom type, long l0, long l1, long 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4)
+    if (argc != 4) {
         return 2;
+    }
     const Window target = std::strtoul(argv[1], nullptr, 0);
     const long x = std::strtol(argv[2], nullptr, 0);
     const long y = std::strtol(argv[3], nullptr, 0);
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return 2;
+    }
     XSetErrorHandler(IgnoreErrors);
     const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
     const Atom utf8 = atom("UTF8_STRING");
@@ -78,8 +80,9 @@ int main(int argc, char** argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != SelectionRequest)
+            if (event.type != SelectionRequest) {
                 continue;
+            }
             // Asked anyway: an incremental transfer whose size property is empty.
             const XSelectionRequestEvent& request = event.xselectionrequest;
             XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,

@@ -24,8 +24,9 @@ namespace {
 bool requestorGone = false;
 
 int NoteError(Display*, XErrorEvent* error) {
-    if (error->error_code == BadWindow)
+    if (error->error_code == BadWindow) {
         requestorGone = true;
+    }
     return 0;
 }
 
@@ -44,8 +45,9 @@ bool Parse(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         const auto value = [&](const char* prefix) -> std::optional<std::string> {
             const std::size_t n = std::strlen(prefix);
-            if (arg.compare(0, n, prefix) == 0)
+            if (arg.compare(0, n, prefix) == 0) {
                 return arg.substr(n);
+            }
             return std::nullopt;
         };
         if (auto v = value("--size=")) {
@@ -57,8 +59,9 @@ bool Parse(int argc, char** argv, Options& options) {
         } else if (auto v = value("--announce=")) {
             options.announceExact = *v == "exact";
             options.announceEmpty = *v == "empty";
-            if (!options.announceExact && !options.announceEmpty)
+            if (!options.announceExact && !options.announceEmpty) {
                 options.announce = std::strtoul(v->c_str(), nullptr, 0);
+            }
         } else if (auto v = value("--chunk=")) {
             options.chunk = std::strtoull(v->c_str(), nullptr, 0);
         } else {
@@ -88,15 +91,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return 2;
+    }
     XSetErrorHandler(NoteError);
-    if (options.announceExact)
+    if (options.announceExact) {
         options.announce = options.size;
+    }
 
     std::string text(options.size, '0');
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char>('0' + i % 10);
+    }
 
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     const Atom targets = XInternAtom(display, "TARGETS", False);
@@ -155,13 +161,16 @@ int main(int argc, char** argv) {
                             reinterpret_cast<const unsigned char*>(text.data() + sent),
                             static_cast<int>(length));
             XSync(display, False);
-            if (requestorGone)
+            if (requestorGone) {
                 return 3;
+            }
             sent += length;
-            if (length == 0)
+            if (length == 0) {
                 return 0;
+            }
         }
-        if (requestorGone)
+        if (requestorGone) {
             return 3;
+        }
     }
 }

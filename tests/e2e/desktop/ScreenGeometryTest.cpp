@@ -24,8 +24,8 @@ constexpr int kScreenHeight = 600;
 class ScreenGeometryTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        server_ =
-            std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, 24}});
+        server_ = std::make_unique<XvfbServer>(
+            std::vector<XvfbScreen>{{kScreenWidth, kScreenHeight, 24}});
     }
     static void TearDownTestSuite() { server_.reset(); }
 

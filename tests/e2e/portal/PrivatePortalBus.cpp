@@ -27,8 +27,9 @@ std::string ReadFile(const std::string& path) {
 // True when `name` has an owner on the bus at `address`; a bus not yet listening is false.
 bool NameHasOwner(const std::string& address, const std::string& name) {
     sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0)
+    if (sd_bus_new(&bus) < 0) {
         return false;
+    }
     bool owned = false;
     if (sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
         sd_bus_set_method_call_timeout(bus, 2000000) >= 0 && sd_bus_start(bus) >= 0) {
@@ -77,14 +78,16 @@ PrivatePortalBus::PrivatePortalBus() {
         Fail("dbus-daemon cannot be started");
         return;
     }
-    if (!WaitForName("org.freedesktop.DBus", busPid_, 20000))
+    if (!WaitForName("org.freedesktop.DBus", busPid_, 20000)) {
         Fail("the private session bus did not come up");
+    }
 }
 
 PrivatePortalBus::~PrivatePortalBus() {
     for (pid_t* pid : {&frontEndPid_, &backendPid_, &busPid_}) {
-        if (*pid > 0)
+        if (*pid > 0) {
             EndChild(*pid);
+        }
         *pid = -1;
     }
     if (!dir_.empty()) {
@@ -94,8 +97,9 @@ PrivatePortalBus::~PrivatePortalBus() {
 }
 
 bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, int timeoutMs) {
-    if (!IsRunning())
+    if (!IsRunning()) {
         return false;
+    }
     std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
     argv.insert(argv.end(), backendMode.begin(), backendMode.end());
     backendPid_ = SpawnChild(argv, {AddressVariable()}, backendOutputPath_);
@@ -127,8 +131,9 @@ bool PrivatePortalBus::WaitForName(const std::string& name, pid_t& owner, int ti
     bool ended = false;
     WaitUntil([&] { return (ended = ChildReaped(owner)) || NameHasOwner(address_, name); },
               timeoutMs);
-    if (ended)
+    if (ended) {
         owner = -1; // reaped: the pid is no longer ours to end
+    }
     return !ended && NameHasOwner(address_, name);
 }
 
@@ -137,8 +142,9 @@ std::vector<std::string> PrivatePortalBus::PickParents() const {
     std::istringstream lines(ReadFile(backendOutputPath_));
     const std::string prefix = "pick parent=";
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) == 0)
+        if (line.rfind(prefix, 0) == 0) {
             parents.push_back(line.substr(prefix.size()));
+        }
     }
     return parents;
 }
@@ -148,6 +154,7 @@ std::string PrivatePortalBus::Log() const {
 }
 
 void PrivatePortalBus::Fail(const std::string& why) {
-    if (failure_.empty())
+    if (failure_.empty()) {
         failure_ = why + "\n" + Log();
+    }
 }

@@ -33,8 +33,9 @@ int PickColor(sd_bus_message* call, void* data, sd_bus_error*) {
     const char* appId = nullptr;
     const char* parent = nullptr;
     int r = sd_bus_message_read(call, "oss", &handle, &appId, &parent);
-    if (r < 0)
+    if (r < 0) {
         return r;
+    }
     std::printf("pick parent=%s\n", parent);
     std::fflush(stdout);
     switch (settings.mode) {
@@ -98,29 +99,35 @@ int main(int argc, char** argv) {
     }
     sd_bus* bus = nullptr;
     int r = sd_bus_open_user(&bus);
-    if (r >= 0)
+    if (r >= 0) {
         r = sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/portal/desktop",
                                      "org.freedesktop.impl.portal.Screenshot", kScreenshot,
                                      &settings);
-    if (r >= 0)
+    }
+    if (r >= 0) {
         r = sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/portal/desktop",
                                      "org.freedesktop.impl.portal.Access", kAccess, &settings);
+    }
     // The name last: whoever waits for it finds the objects already there.
-    if (r >= 0)
+    if (r >= 0) {
         r = sd_bus_request_name(bus, argv[1], 0);
+    }
     if (r < 0) {
         std::fprintf(stderr, "test portal back-end: %s\n", std::strerror(-r));
         return 1;
     }
     for (;;) {
         r = sd_bus_process(bus, nullptr);
-        if (r < 0)
+        if (r < 0) {
             break; // the bus is gone: so are the tests that started us
-        if (r == 0 && sd_bus_wait(bus, UINT64_MAX) < 0)
+        }
+        if (r == 0 && sd_bus_wait(bus, UINT64_MAX) < 0) {
             break;
+        }
     }
-    for (sd_bus_message* call : settings.unanswered)
+    for (sd_bus_message* call : settings.unanswered) {
         sd_bus_message_unref(call);
+    }
     sd_bus_flush_close_unref(bus);
     return 0;
 }

@@ -28,8 +28,9 @@ std::vector<pid_t> XWaylandPids(const std::string& displayName) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) {
             continue;
+        }
         std::string cmdline = ReadFile(entry.path() / "cmdline");
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
         const std::string status = ReadFile(entry.path() / "status");
@@ -100,8 +101,9 @@ SwayServer::SwayServer(int timeoutMs) {
 }
 
 SwayServer::~SwayServer() {
-    for (pid_t pid : programs_)
+    for (pid_t pid : programs_) {
         EndChild(pid);
+    }
     if (swayPid_ > 0) {
         EndChild(swayPid_);
         EndXWayland();
@@ -115,12 +117,15 @@ SwayServer::~SwayServer() {
 // sway starts XWayland detached; it ends once its compositor is gone. Wait for that, and end
 // one that lingers: it is the one this server started.
 void SwayServer::EndXWayland() {
-    if (displayName_.empty())
+    if (displayName_.empty()) {
         return;
-    if (WaitUntil([&] { return XWaylandPids(displayName_).empty(); }, 5000))
+    }
+    if (WaitUntil([&] { return XWaylandPids(displayName_).empty(); }, 5000)) {
         return;
-    for (pid_t pid : XWaylandPids(displayName_))
+    }
+    for (pid_t pid : XWaylandPids(displayName_)) {
         kill(pid, SIGKILL);
+    }
 }
 
 std::vector<std::string>
@@ -132,8 +137,9 @@ SwayServer::ProgramEnvironment(const std::vector<std::string>& envChanges) const
 }
 
 pid_t SwayServer::Adopt(pid_t pid) {
-    if (pid > 0)
+    if (pid > 0) {
         programs_.push_back(pid);
+    }
     return pid;
 }
 
@@ -151,11 +157,13 @@ pid_t SwayServer::StartProgramWithOutputs(const std::vector<std::string>& argv,
 }
 
 std::optional<int> SwayServer::WaitForProgramExit(pid_t pid, int timeoutMs) {
-    if (std::find(programs_.begin(), programs_.end(), pid) == programs_.end())
+    if (std::find(programs_.begin(), programs_.end(), pid) == programs_.end()) {
         return -1;
+    }
     const std::optional<int> status = WaitForChildExit(pid, timeoutMs);
-    if (status)
+    if (status) {
         programs_.erase(std::find(programs_.begin(), programs_.end(), pid));
+    }
     return status;
 }
 

@@ -50,8 +50,9 @@ WaylandSession::~WaylandSession() {
 }
 
 ::testing::AssertionResult WaylandSession::Ready() const {
-    if (!failure_.empty())
+    if (!failure_.empty()) {
         return ::testing::AssertionFailure() << failure_;
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -59,8 +60,9 @@ WaylandSession::~WaylandSession() {
     std::vector<std::string> argv{TINCTURO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = server_->StartProgram(argv, {bus_->AddressVariable()});
-    if (pid_ < 0)
+    if (pid_ < 0) {
         return ::testing::AssertionFailure() << "cannot start " << TINCTURO_BINARY;
+    }
     const bool found = WaitUntil(
         [&] {
             main_ = FindClientWindow(X(), "tincturo", "Tincturo", "Tincturo 2.0");
@@ -68,8 +70,9 @@ WaylandSession::~WaylandSession() {
                    server_->WaitForProgramExit(pid_, 0).has_value();
         },
         kWaylandStartMs);
-    if (!found || main_ == None)
+    if (!found || main_ == None) {
         return ::testing::AssertionFailure() << "the main window never showed; the log:\n" << Log();
+    }
     const ClientPoint face = MainLayout::kColorBox2.Centre();
     if (!WaitUntil(
             [&] {
@@ -88,16 +91,18 @@ WaylandSession::~WaylandSession() {
             return before && after && before->x == after->x && before->y == after->y;
         },
         kWaylandStartMs);
-    if (!settled)
+    if (!settled) {
         return ::testing::AssertionFailure() << "the main window never came to rest";
+    }
     return ::testing::AssertionSuccess();
 }
 
 std::optional<std::uint32_t> WaylandSession::PixelAt(ClientPoint point, Window window) const {
     XImage* image =
         XGetImage(X(), window != None ? window : main_, point.x, point.y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr)
+    if (image == nullptr) {
         return std::nullopt;
+    }
     const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
@@ -105,8 +110,9 @@ std::optional<std::uint32_t> WaylandSession::PixelAt(ClientPoint point, Window w
 
 ::testing::AssertionResult WaylandSession::WaitForPixel(ClientPoint point, std::uint32_t expected,
                                                         int timeoutMs) {
-    if (WaitUntil([&] { return PixelAt(point) == expected; }, timeoutMs))
+    if (WaitUntil([&] { return PixelAt(point) == expected; }, timeoutMs)) {
         return ::testing::AssertionSuccess();
+    }
     const std::optional<std::uint32_t> seen = PixelAt(point);
     return ::testing::AssertionFailure()
            << "client pixel (" << point.x << "," << point.y << ") shows "
@@ -116,8 +122,9 @@ std::optional<std::uint32_t> WaylandSession::PixelAt(ClientPoint point, Window w
 
 void WaylandSession::MoveTo(ClientPoint point) {
     const std::optional<WindowBox> box = RootBox(X(), main_);
-    if (box)
+    if (box) {
         input_->MoveTo(box->x + point.x, box->y + point.y);
+    }
 }
 
 void WaylandSession::Click(ClientPoint point, unsigned int button) {
@@ -141,18 +148,21 @@ Window WaylandSession::FindShownWindow(const std::string& title) const {
     Window* children = nullptr;
     unsigned int count = 0;
     Window found = None;
-    if (XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count) == 0)
+    if (XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count) == 0) {
         return None;
+    }
     for (unsigned int i = 0; i < count && found == None; ++i) {
         char* name = nullptr;
         if (XFetchName(X(), children[i], &name) != 0 && name != nullptr) {
-            if (title == name && IsOnScreen(X(), children[i]))
+            if (title == name && IsOnScreen(X(), children[i])) {
                 found = children[i];
+            }
             XFree(name);
         }
     }
-    if (children != nullptr)
+    if (children != nullptr) {
         XFree(children);
+    }
     return found;
 }
 

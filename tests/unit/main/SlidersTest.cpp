@@ -29,8 +29,9 @@ class SlidersTest : public WindowsFixture {
 TEST_F(SlidersTest, StartsWithWhiteSwatchButBlackCodes) {
     EXPECT_EQ(Form1->colorbox2->BrushColor(), clWhite);
     EXPECT_EQ(Codes(), (CodeTexts{"#000000", "0", "0", "0", "clBlack"}));
-    for (TScrollBar* bar : {Form1->redscroll, Form1->greenscroll, Form1->bluescroll})
+    for (TScrollBar* bar : {Form1->redscroll, Form1->greenscroll, Form1->bluescroll}) {
         EXPECT_EQ(bar->Position(), 0);
+    }
     EXPECT_EQ(Form1->colorbox->BrushColor(), clBlack);
     EXPECT_FALSE(Form1->Timer1->Enabled());
     EXPECT_EQ(Form1->status->Caption(), "Welcome to Tincturo");
@@ -77,8 +78,9 @@ TEST_F(SlidersTest, GreenThumbDragRefreshesAtEveryNewPosition) {
     Form1->redscroll->SetPosition(10);
     Form1->bluescroll->SetPosition(20);
     RecordRefreshes();
-    for (int position = 0; position <= 255; ++position)
+    for (int position = 0; position <= 255; ++position) {
         Form1->greenscroll->Scroll(TScrollRequest::Track, position);
+    }
     Form1->greenscroll->Scroll(TScrollRequest::ThumbDone, 255);
     Form1->greenscroll->Scroll(TScrollRequest::EndScroll);
     EXPECT_EQ(refreshes.size(), 255u) << "position 0 is no change; 1..255 are";
@@ -119,8 +121,9 @@ TEST_F(SlidersTest, PickCascadeRefreshesOncePerChangedSlider) {
         EXPECT_EQ(Form1->bluescroll->Position(), rgb.blue);
         EXPECT_EQ(Codes()[0], ColorToHtmlCode(c.picked));
         EXPECT_EQ(Codes()[4], ColorToDelphiCode(c.picked));
-        for (TScrollBar* bar : {Form1->redscroll, Form1->greenscroll, Form1->bluescroll})
+        for (TScrollBar* bar : {Form1->redscroll, Form1->greenscroll, Form1->bluescroll}) {
             bar->OnChange = nullptr; // unwrap before the next case wraps again
+        }
         Form1->redscroll->OnChange = [](TObject* s) { Form1->redscrollChange(s); };
         Form1->greenscroll->OnChange = [](TObject* s) { Form1->greenscrollChange(s); };
         Form1->bluescroll->OnChange = [](TObject* s) { Form1->bluescrollChange(s); };

@@ -23,17 +23,20 @@ Bytes TruncatedStrip(std::size_t length) {
 }
 
 std::size_t ScanDataStart(const Bytes& jpeg) {
-    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
             return i + 2 + ((std::size_t{jpeg[i + 2]} << 8) | jpeg[i + 3]);
+        }
+    }
     return 0;
 }
 
 Bytes Garbage(std::size_t length, bool withStartOfImage) {
     std::minstd_rand random(42);
     Bytes bytes(length);
-    for (std::uint8_t& b : bytes)
+    for (std::uint8_t& b : bytes) {
         b = static_cast<std::uint8_t>(random());
+    }
     if (withStartOfImage) {
         bytes[0] = 0xFF;
         bytes[1] = 0xD8;
@@ -46,14 +49,15 @@ Bytes CorruptedScan(std::size_t count, std::uint8_t value) {
     Bytes bytes = Strip();
     const std::size_t start = ScanDataStart(bytes);
     const std::size_t middle = start + (bytes.size() - start) / 2;
-    for (std::size_t i = middle; i < middle + count; ++i)
+    for (std::size_t i = middle; i < middle + count; ++i) {
         bytes[i] = value;
+    }
     return bytes;
 }
 
 Bytes WithSize(int width, int height) {
     Bytes bytes = Strip();
-    for (std::size_t i = 2; i + 8 < bytes.size(); ++i)
+    for (std::size_t i = 2; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
             bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
             bytes[i + 6] = static_cast<std::uint8_t>(height);
@@ -61,6 +65,7 @@ Bytes WithSize(int width, int height) {
             bytes[i + 8] = static_cast<std::uint8_t>(width);
             break;
         }
+    }
     return bytes;
 }
 

@@ -22,8 +22,9 @@ TEST(ProgramIcon, IsA32By32MaskedPictureOfAFewColours) {
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
     ASSERT_EQ(icon.pixels.size(), 32u * 32u);
-    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
         EXPECT_EQ(Picture::Alpha(icon.At(x, y)), 0) << x << "," << y;
+    }
     std::set<std::uint32_t> colours;
     int opaque = 0;
     for (std::uint32_t p : icon.pixels) {

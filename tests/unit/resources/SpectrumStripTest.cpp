@@ -24,8 +24,9 @@ std::string Hex(std::uint32_t p) {
     const int dr = std::abs(Picture::Red(got) - Picture::Red(expected));
     const int dg = std::abs(Picture::Green(got) - Picture::Green(expected));
     const int db = std::abs(Picture::Blue(got) - Picture::Blue(expected));
-    if (dr <= kTolerance && dg <= kTolerance && db <= kTolerance)
+    if (dr <= kTolerance && dg <= kTolerance && db <= kTolerance) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure()
            << "(" << x << "," << y << ") is " << Hex(got) << ", expected about " << Hex(expected);
 }
@@ -61,8 +62,9 @@ TEST(SpectrumStrip, IsABaselineJpegWithoutChromaSubsampling) {
             EXPECT_EQ((sof[1] << 8) | sof[2], 18);  // height
             EXPECT_EQ((sof[3] << 8) | sof[4], 200); // width
             ASSERT_EQ(sof[5], 3);                   // components
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
                 EXPECT_EQ(sof[6 + 3 * c + 1], 0x11) << "component " << c << " is subsampled";
+            }
             sawBaselineFrame = true;
         }
         at += 2 + length;
@@ -78,7 +80,7 @@ TEST(SpectrumStrip, SilverBorderDecodesExactly) {
     ASSERT_EQ(strip.width, 200);
     ASSERT_EQ(strip.height, 18);
     int inexact = 0;
-    for (int y = 0; y < 18; ++y)
+    for (int y = 0; y < 18; ++y) {
         for (int x = 0; x < 200; ++x) {
             const bool border = y < 2 || y > 15 || x < 2 || x > 197;
             if (border && strip.At(x, y) != kSilver) {
@@ -86,6 +88,7 @@ TEST(SpectrumStrip, SilverBorderDecodesExactly) {
                 ADD_FAILURE() << "border (" << x << "," << y << ") is " << Hex(strip.At(x, y));
             }
         }
+    }
     EXPECT_EQ(inexact, 0);
 }
 
@@ -102,8 +105,9 @@ TEST(SpectrumStrip, BlackFrameSurroundsTheSpectrum) {
 }
 
 TEST(SpectrumStrip, AllPixelsOpaque) {
-    for (std::uint32_t p : SpectrumStrip().pixels)
+    for (std::uint32_t p : SpectrumStrip().pixels) {
         ASSERT_EQ(Picture::Alpha(p), 0xFF);
+    }
 }
 
 TEST(SpectrumStrip, HitsTheReferenceColours) {

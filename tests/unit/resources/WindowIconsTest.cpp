@@ -22,8 +22,9 @@ TEST(WindowIcons, OffersFourSizesSmallestFirstWithTheWindowIconAt32) {
 // pencil covering part of it, the pencil yellow (in BGR order it would come out light blue).
 TEST(WindowIcons, RendersShowTheYellowPencilOnAClearBackground) {
     for (const Picture& icon : WindowIcons()) {
-        if (icon.width == 32)
+        if (icon.width == 32) {
             continue;
+        }
         SCOPED_TRACE(icon.width);
         const int n = icon.width * icon.height;
         EXPECT_EQ(Picture::Alpha(icon.At(0, 0)), 0);

@@ -55,8 +55,9 @@ TEST(XpmParser, RefusesMalformedInput) {
         {"colour without value", {"1 1 1 1", ". c", "."}},
         {"key only", {"1 1 1 1", ".", "."}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_FALSE(ParseXpm(c.lines)) << c.name;
+    }
 }
 
 } // namespace

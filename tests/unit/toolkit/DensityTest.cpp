@@ -31,10 +31,12 @@ Geometry Measure(const TForm& form) {
 
 Geometry Scaled(const Geometry& g, const std::function<int(int)>& scale) {
     Geometry out = g;
-    for (TRect& r : out.bounds)
+    for (TRect& r : out.bounds) {
         r = {scale(r.Left), scale(r.Top), scale(r.Width), scale(r.Height)};
-    for (int& h : out.fontHeights)
+    }
+    for (int& h : out.fontHeights) {
         h = scale(h);
+    }
     out.formFontHeight = scale(g.formFontHeight);
     out.clientWidth = scale(g.clientWidth);
     out.clientHeight = scale(g.clientHeight);

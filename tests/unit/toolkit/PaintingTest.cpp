@@ -44,16 +44,18 @@ TEST(Painting, BevelRingColoursEveryEdgePixelByItsSide) {
 
         const TRect inside = PaintBevelRing(canvas, ring, c.cut);
 
-        for (int y = 0; y < 10; ++y)
+        for (int y = 0; y < 10; ++y) {
             for (int x = 0; x < 10; ++x) {
                 const bool onRing = ring.Contains({x, y}) && !TRect{3, 4, 4, 3}.Contains({x, y});
                 // The right column and the bottom row, both corners they end in included.
                 const bool bottomRightSide = x == ring.Right() - 1 || y == ring.Bottom() - 1;
                 Rgb expected = kUntouched;
-                if (onRing && c.topLeft)
+                if (onRing && c.topLeft) {
                     expected = bottomRightSide ? c.bottomRight : *c.topLeft;
+                }
                 EXPECT_EQ(canvas.Pixel(x, y), expected) << "at " << x << "," << y;
             }
+        }
         EXPECT_EQ(inside, c.topLeft ? (TRect{3, 4, 4, 3}) : ring);
     }
 }
@@ -89,8 +91,9 @@ TEST(Painting, PanelWithTwoRingsStartsItsFaceTwoPixelsIn) {
     };
     SampleApp s;
     const RgbCanvas& canvas = s.Window().Paint();
-    for (const PixelCase& c : cases)
+    for (const PixelCase& c : cases) {
         EXPECT_EQ(canvas.Pixel(c.at.X, c.at.Y), c.expected) << c.what;
+    }
 }
 
 TEST(Painting, ShapeOutlinesItsBoxInThePenAndFillsItWithTheBrush) {
@@ -104,8 +107,9 @@ TEST(Painting, ShapeOutlinesItsBoxInThePenAndFillsItWithTheBrush) {
     };
     SampleApp s;
     const RgbCanvas& canvas = s.Window().Paint();
-    for (const PixelCase& c : cases)
+    for (const PixelCase& c : cases) {
         EXPECT_EQ(canvas.Pixel(c.at.X, c.at.Y), c.expected) << c.what;
+    }
 }
 
 TEST(Painting, AnOpaqueLabelFillsItsBoxWithTheParentsColour) {
@@ -115,9 +119,11 @@ TEST(Painting, AnOpaqueLabelFillsItsBoxWithTheParentsColour) {
     s.form->Color = clAqua;
     {
         const RgbCanvas& canvas = s.Window().Paint();
-        for (int y = 20; y < 34; ++y)
-            for (int x = 190; x < 230; ++x)
+        for (int y = 20; y < 34; ++y) {
+            for (int x = 190; x < 230; ++x) {
                 ASSERT_EQ(canvas.Pixel(x, y), kAqua) << "at " << x << "," << y;
+            }
+        }
         EXPECT_EQ(canvas.Pixel(189, 25), kMaroon);
         EXPECT_EQ(canvas.Pixel(230, 25), kMaroon);
         EXPECT_EQ(canvas.Pixel(200, 34), kMaroon);
@@ -133,10 +139,12 @@ TEST(Painting, AnImageDrawsThroughItsMask) {
     SampleApp s;
     const RgbCanvas& canvas = s.Window().Paint();
     for (int y = 60; y < 100; ++y) {
-        for (int x = 168; x < 180; ++x)
+        for (int x = 168; x < 180; ++x) {
             ASSERT_EQ(canvas.Pixel(x, y), kFormFace) << "at " << x << "," << y;
-        for (int x = 180; x < 190; ++x)
+        }
+        for (int x = 180; x < 190; ++x) {
             ASSERT_EQ(canvas.Pixel(x, y), kBlue) << "at " << x << "," << y;
+        }
     }
     EXPECT_EQ(canvas.Pixel(160, 70), kSilver); // Outer, a windowed control, is drawn above it
     EXPECT_EQ(canvas.Pixel(190, 70), kFormFace);
@@ -159,9 +167,11 @@ TEST(Painting, AStretchedImageRepeatsPixelsWithoutMixingThem) {
 
 TEST(StretchPicture, TwoHundredColumnsTo233RepeatColumnsNearestNeighbour) {
     ::Picture picture{200, 2, {}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 200; ++x) {
             picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(y << 8 | x));
+        }
+    }
 
     const std::vector<std::uint32_t> out = StretchPicture(picture, 233, 3);
 
@@ -178,8 +188,9 @@ TEST(StretchPicture, TwoHundredColumnsTo233RepeatColumnsNearestNeighbour) {
             EXPECT_EQ(static_cast<int>((p >> 8) & 0xFF), sourceRowOf[y]);
             const int column = static_cast<int>(p & 0xFF);
             EXPECT_EQ(column, (2 * x + 1) * 200 / 466) << "at column " << x;
-            if (column == previous)
+            if (column == previous) {
                 ++repeats;
+            }
             EXPECT_GE(column, previous);
             previous = column;
             columnsSeen.insert(column);

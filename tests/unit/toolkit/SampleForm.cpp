@@ -23,9 +23,11 @@ std::string ShiftText(TShiftState shift) {
         {ssRight, 'R'}, {ssMiddle, 'M'}, {ssDouble, 'D'},
     };
     std::string text;
-    for (const auto& [flag, letter] : kFlags)
-        if ((shift & flag) != 0)
+    for (const auto& [flag, letter] : kFlags) {
+        if ((shift & flag) != 0) {
             text += letter;
+        }
+    }
     return text.empty() ? "" : " +" + text;
 }
 
@@ -46,8 +48,9 @@ void LoggingBackend::ShowErrorBox(const std::string& caption, const std::string&
         throw std::runtime_error("no box today");
     }
     HeadlessBackend::ShowErrorBox(caption, text);
-    if (Log != nullptr)
+    if (Log != nullptr) {
         Log->push_back("error box " + caption + ": " + text);
+    }
 }
 
 void SampleForm::LoadDefinition() {
@@ -92,9 +95,11 @@ void SampleForm::LoadDefinition() {
 
     maskedPicture_.width = 40;
     maskedPicture_.height = 40;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
             maskedPicture_.pixels.push_back(x < 30 ? 0x00FF00FFu : 0xFF0000FFu);
+        }
+    }
     def.Add(&SampleForm::Preview, "Preview")
         .Bounds(150, 60, 40, 40)
         ->SetPicture(&maskedPicture_, false);
@@ -138,8 +143,9 @@ void SampleForm::TickerTick(TObject*) {
 
 void SampleForm::Record(const std::string& line) {
     Log.push_back(line);
-    if (!FailOn.empty() && line.starts_with(FailOn))
+    if (!FailOn.empty() && line.starts_with(FailOn)) {
         throw EToolkitError(FailMessage);
+    }
 }
 
 SampleApp::SampleApp(double dpi) {
