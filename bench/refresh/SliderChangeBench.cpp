@@ -10,6 +10,7 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     }
     HeadlessBackend headless;
     backend = &headless;
-    InstallDesktopServices({.ReadPixelUnderPointer = [] { return TColor{0x00336699}; }});
+    DesktopServices desktop;
+    desktop.ReadPixelUnderPointer = [] { return TColor{0x00336699}; };
+    InstallDesktopServices(std::move(desktop));
     TApplication application(headless);
     application.Title = "Tincturo";
     application.CreateForm(Form1);
