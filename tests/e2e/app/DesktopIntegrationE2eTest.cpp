@@ -158,35 +158,15 @@ TEST_F(DesktopIntegrationE2eTest, WindowsOfferTheIconAt16To64Pixels) {
     }
 }
 
-std::string RunWithoutDisplay(const std::vector<std::string>& argv, std::optional<int>& status) {
-    char dir[] = "/tmp/tincturo-e2e-cli-XXXXXX";
-    if (mkdtemp(dir) == nullptr) {
-        return {};
-    }
-    const std::string output = std::string(dir) + "/output";
-    const pid_t pid = SpawnChild(argv, {"DISPLAY"}, output);
-    if (pid > 0) {
-        status = WaitForChildExit(pid, kStartMs);
-        if (!status) {
-            EndChild(pid);
-        }
-    }
-    std::ifstream in(output);
-    std::stringstream said;
-    said << in.rdbuf();
-    std::filesystem::remove_all(dir);
-    return said.str();
-}
-
 TEST(CommandLineE2eTest, HelpAndVersionNeedNoDisplay) {
-    std::optional<int> status;
-    EXPECT_EQ(RunWithoutDisplay({TINCTURO_BINARY, "--version"}, status), "Tincturo 2.0.0\n");
-    EXPECT_EQ(status, 0);
+    const FinishedRun version = RunToEnd({TINCTURO_BINARY, "--version"}, {"DISPLAY"}, kStartMs);
+    EXPECT_EQ(version.output, "Tincturo 2.0.0\n");
+    EXPECT_EQ(version.status, 0);
 
-    status.reset();
-    const std::string help = RunWithoutDisplay({TINCTURO_BINARY, "-iconic", "--help"}, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(help.rfind("Usage: tincturo", 0), 0u) << help;
+    const FinishedRun help =
+        RunToEnd({TINCTURO_BINARY, "-iconic", "--help"}, {"DISPLAY"}, kStartMs);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: tincturo", 0), 0u) << help.output;
 }
 
 } // namespace

@@ -395,26 +395,14 @@ TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
         env = {"DISPLAY=" + display};
     }
 
-    char dir[] = "/tmp/tincturo-e2e-start-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string output = std::string(dir) + "/output";
-    const pid_t pid = SpawnChild({TINCTURO_BINARY}, env, output);
-    ASSERT_GT(pid, 0);
-    const std::optional<int> status = WaitForChildExit(pid, kStartMs);
-    if (!status) {
-        EndChild(pid);
-    }
-    std::ifstream in(output);
-    std::stringstream said;
-    said << in.rdbuf();
-    std::filesystem::remove_all(dir);
-
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_EQ(*status, 1) << "it said: " << said.str();
-    EXPECT_NE(said.str().find("tincturo: "), std::string::npos) << "it said: " << said.str();
-    EXPECT_NE(said.str().find(display), std::string::npos) << "it said: " << said.str();
+    const FinishedRun run = RunToEnd({TINCTURO_BINARY}, env, kStartMs);
+    const std::string& said = run.output;
+    ASSERT_TRUE(run.status) << "still running";
+    EXPECT_EQ(*run.status, 1) << "it said: " << said;
+    EXPECT_NE(said.find("tincturo: "), std::string::npos) << "it said: " << said;
+    EXPECT_NE(said.find(display), std::string::npos) << "it said: " << said;
     for (const std::string& word : row.expectedWords) {
-        EXPECT_NE(said.str().find(word), std::string::npos) << "it said: " << said.str();
+        EXPECT_NE(said.find(word), std::string::npos) << "it said: " << said;
     }
 }
 

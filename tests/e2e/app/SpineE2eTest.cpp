@@ -238,24 +238,12 @@ TEST_F(SpineE2eTest, ClosingThroughTheWindowManagerEndsWithStatusZero) {
 }
 
 TEST(NoDisplayE2eTest, ExitsWithAMessageOnStandardError) {
-    char dir[] = "/tmp/tincturo-e2e-nodisplay-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string output = std::string(dir) + "/output";
-    const pid_t pid = SpawnChild({TINCTURO_BINARY}, {"DISPLAY"}, output);
-    ASSERT_GT(pid, 0);
-    const std::optional<int> status = WaitForChildExit(pid, kStartMs);
-    if (!status) {
-        EndChild(pid);
-    }
-    std::ifstream in(output);
-    std::stringstream said;
-    said << in.rdbuf();
-    std::filesystem::remove_all(dir);
-
+    const FinishedRun run = RunToEnd({TINCTURO_BINARY}, {"DISPLAY"}, kStartMs);
+    const std::optional<int>& status = run.status;
     ASSERT_TRUE(status) << "still running without a display";
     EXPECT_NE(*status, 0);
     EXPECT_LT(*status, 128) << "ended by a signal";
-    EXPECT_NE(said.str().find("DISPLAY"), std::string::npos) << "it said: " << said.str();
+    EXPECT_NE(run.output.find("DISPLAY"), std::string::npos) << "it said: " << run.output;
 }
 
 // At 192 pixels per inch the line height doubles, and with it every size and position.

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -182,4 +186,27 @@ void EndChild(pid_t pid) {
     kill(pid, SIGKILL);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+FinishedRun RunToEnd(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& envChanges, int timeoutMs) {
+    FinishedRun run;
+    char dir[] = "/tmp/tincturo-e2e-run-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        return run;
+    }
+    const std::string output = std::string(dir) + "/output";
+    const pid_t pid = SpawnChild(argv, envChanges, output);
+    if (pid > 0) {
+        run.status = WaitForChildExit(pid, timeoutMs);
+        if (!run.status) {
+            EndChild(pid);
+        }
+    }
+    std::ifstream in(output);
+    std::stringstream said;
+    said << in.rdbuf();
+    run.output = said.str();
+    std::filesystem::remove_all(dir);
+    return run;
 }

@@ -33,3 +33,14 @@ std::optional<int> WaitForChildExit(pid_t pid, int timeoutMs);
 
 // SIGTERM, a grace period, then SIGKILL; always reaps.
 void EndChild(pid_t pid);
+
+struct FinishedRun {
+    // As WaitForChildExit gives it; nothing when the program was not started or had to be ended.
+    std::optional<int> status;
+    // Its standard output and standard error together.
+    std::string output;
+};
+
+// Runs a program to its end (ending it after timeoutMs), environment as SpawnChild takes it.
+FinishedRun RunToEnd(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& envChanges, int timeoutMs);
