@@ -231,6 +231,7 @@ TEST_F(PickCopyE2eTest, ThePickedLineStaysOnTheClipboardUntilAnotherProgramCopie
         // The pick has ended; the line is pasteable, from a process of its own.
         const Window owner = ClipboardOwner(d);
         ASSERT_NE(owner, requestor_) << "nothing was copied";
+        ASSERT_NE(owner, None) << "the copy went with the pick";
         const Reply pasted = Convert(d, requestor_, AtomNamed(d, "UTF8_STRING"), property_);
         EXPECT_EQ(pasted.bytes, c.line);
         const pid_t keeper = ProcessOf(d, owner);
@@ -268,6 +269,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
     Display* d = display_.get();
     const Window owner = ClipboardOwner(d);
     ASSERT_NE(owner, requestor_);
+    ASSERT_NE(owner, None);
     const pid_t keeper = ProcessOf(d, owner);
     const Atom utf8 = AtomNamed(d, "UTF8_STRING");
 
@@ -392,6 +394,7 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
         Convert(d, requestor, AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TEST_CLIPBOARD"));
     EXPECT_EQ(pasted.bytes, "#000000") << session.Log();
     const Window owner = ClipboardOwner(d);
+    ASSERT_NE(owner, None) << "the copied code went with the program";
     if (GetParam().manager == Manager::Saving) {
         char* name = nullptr;
         XFetchName(d, owner, &name);
