@@ -186,8 +186,22 @@ class PickCopyE2eTest : public ::testing::Test {
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         pid_ = SpawnChildWithOutputs(argv, {"DISPLAY=" + server_->DisplayName()}, dir_ + "/out",
                                      dir_ + "/err");
-        if (pid_ <= 0 ||
-            !WaitUntil([&] { return !ViewablePopups(display_.get()).empty(); }, kStartMs)) {
+        if (pid_ <= 0) {
+            return std::nullopt;
+        }
+        // A pick that ends at once (refused arguments) is not waited for.
+        std::optional<int> ended;
+        const bool shown = WaitUntil(
+            [&] {
+                ended = WaitForChildExit(pid_, 0);
+                return ended || !ViewablePopups(display_.get()).empty();
+            },
+            kStartMs);
+        if (ended) {
+            pid_ = -1;
+            return ended;
+        }
+        if (!shown) {
             return std::nullopt;
         }
         input_->Tap(key);
