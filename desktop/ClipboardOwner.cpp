@@ -5,7 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <iterator>
 #include <unistd.h>
+#include <vector>
 
 struct ClipboardOwner::Atoms {
     Atom clipboard;
@@ -13,6 +15,7 @@ struct ClipboardOwner::Atoms {
     Atom timestamp;
     Atom utf8;
     Atom text;
+    Atom multiple;
     Atom pid;
     Atom stamp;
 };
@@ -39,16 +42,11 @@ Bool IsStampChange(Display*, XEvent* event, XPointer data) {
 ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text)
     : display_(display), text_(std::move(text)), atoms_(std::make_unique<Atoms>()) {
     text_.resize(Utf8PrefixLength(text_, kMaxFieldBytes));
-    const char* names[] = {"CLIPBOARD",
-                           "TARGETS",
-                           "TIMESTAMP",
-                           "UTF8_STRING",
-                           "TEXT",
-                           "_NET_WM_PID",
-                           "_TINCTURO_CLIPBOARD_STAMP"};
-    Atom atoms[7];
-    XInternAtoms(display_, const_cast<char**>(names), 7, False, atoms);
-    *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6]};
+    const char* names[] = {"CLIPBOARD", "TARGETS",  "TIMESTAMP",   "UTF8_STRING",
+                           "TEXT",      "MULTIPLE", "_NET_WM_PID", "_TINCTURO_CLIPBOARD_STAMP"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);
+    *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = PropertyChangeMask;
@@ -106,8 +104,13 @@ bool ClipboardOwner::HandleEvent(const XEvent& event) {
     reply.selection = request.selection;
     reply.target = request.target;
     reply.time = request.time;
-    reply.property =
-        owned_ && Answer(request.requestor, property, request.target) ? property : None;
+    bool answered = false;
+    if (owned_ && request.target == atoms_->multiple) {
+        answered = request.property != None && AnswerMultiple(request.requestor, property);
+    } else if (owned_) {
+        answered = Answer(request.requestor, property, request.target);
+    }
+    reply.property = answered ? property : None;
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display_);
     return true;
@@ -120,10 +123,10 @@ bool ClipboardOwner::Answer(XWindowId requestor, unsigned long property, unsigne
         return true;
     };
     if (target == atoms_->targets) {
-        const long offered[] = {static_cast<long>(atoms_->targets),
-                                static_cast<long>(atoms_->timestamp),
-                                static_cast<long>(atoms_->utf8), static_cast<long>(XA_STRING),
-                                static_cast<long>(atoms_->text)};
+        const long offered[] = {
+            static_cast<long>(atoms_->targets),  static_cast<long>(atoms_->timestamp),
+            static_cast<long>(atoms_->multiple), static_cast<long>(atoms_->utf8),
+            static_cast<long>(XA_STRING),        static_cast<long>(atoms_->text)};
         return put(XA_ATOM, 32, offered, std::size(offered));
     }
     if (target == atoms_->timestamp) {
@@ -143,4 +146,44 @@ bool ClipboardOwner::Answer(XWindowId requestor, unsigned long property, unsigne
         return put(atoms_->utf8, 8, text_.data(), text_.size());
     }
     return false;
+}
+
+bool ClipboardOwner::AnswerMultiple(XWindowId requestor, unsigned long property) {
+    // The requestor's (target, property) pairs; more than a clipboard manager ever asks for in
+    // one request is refused rather than read without end.
+    constexpr long kMaxPairs = 16;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, requestor, property, 0, kMaxPairs * 2, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success) {
+        return false;
+    }
+    const bool wellFormed =
+        data != nullptr && format == 32 && count > 0 && count % 2 == 0 && after == 0;
+    std::vector<long> pairs;
+    if (wellFormed) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        pairs.assign(items, items + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    if (!wellFormed) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        const auto target = static_cast<Atom>(pairs[i]);
+        const auto into = static_cast<Atom>(pairs[i + 1]);
+        // A refused pair says so with None in place of its property.
+        if (target == atoms_->multiple || into == None || !Answer(requestor, into, target)) {
+            pairs[i + 1] = None;
+        }
+    }
+    XChangeProperty(display_, requestor, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+    return true;
 }

@@ -6,10 +6,11 @@
 #include <string>
 
 // Owns the CLIPBOARD selection with one text, on an unmapped window of its own, and answers
-// other clients' requests for it: TARGETS, TIMESTAMP, UTF8_STRING, STRING and TEXT. Every
-// request is another client's word: one faked with XSendEvent, for another selection, or with no
-// requestor gets no answer; an unknown target is refused; a requestor that is gone makes the
-// answer fail harmlessly (the caller's X error handler must not end the process).
+// other clients' requests for it: TARGETS, TIMESTAMP, UTF8_STRING, STRING and TEXT, alone or
+// several at once in a MULTIPLE request (as clipboard managers ask). Every request is another
+// client's word: one faked with XSendEvent, for another selection, or with no requestor gets no
+// answer; an unknown target is refused; a requestor that is gone makes the answer fail
+// harmlessly (the caller's X error handler must not end the process).
 class ClipboardOwner {
   public:
     // The text is cut to the most a code field holds, so that one request always carries it.
@@ -33,6 +34,7 @@ class ClipboardOwner {
   private:
     struct Atoms;
     bool Answer(XWindowId requestor, unsigned long property, unsigned long target);
+    bool AnswerMultiple(XWindowId requestor, unsigned long property);
 
     XDisplay* display_;
     std::string text_;

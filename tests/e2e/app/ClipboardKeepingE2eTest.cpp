@@ -289,7 +289,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
 
     const Reply targets = Convert(d, requestor_, AtomNamed(d, "TARGETS"), property_);
     EXPECT_EQ(targets.type, XA_ATOM);
-    for (const char* name : {"TARGETS", "TIMESTAMP", "UTF8_STRING", "STRING", "TEXT"}) {
+    for (const char* name : {"TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT"}) {
         EXPECT_NE(std::find(targets.items.begin(), targets.items.end(),
                             static_cast<long>(AtomNamed(d, name))),
                   targets.items.end())
@@ -307,12 +307,62 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
         EXPECT_EQ(text.type, c.type);
         EXPECT_EQ(text.bytes, kPickColour);
     }
-    // Targets it does not have are refused, MULTIPLE included.
-    for (const char* name : {"image/png", "MULTIPLE", "DELETE"}) {
+    // Targets it does not have are refused.
+    for (const char* name : {"image/png", "DELETE", "INSERT_SELECTION"}) {
         SCOPED_TRACE(name);
         const Reply refused = Convert(d, requestor_, AtomNamed(d, name), property_);
         EXPECT_TRUE(refused.notified);
         EXPECT_EQ(refused.property, None);
+    }
+    // Several at once, as clipboard managers ask: each pair answered in its own property, a
+    // refused one (a target it lacks, MULTIPLE within MULTIPLE, no property) marked None.
+    {
+        const Atom multiple = AtomNamed(d, "MULTIPLE");
+        const Atom first = AtomNamed(d, "TEST_FIRST");
+        const Atom second = AtomNamed(d, "TEST_SECOND");
+        const long pairs[] = {static_cast<long>(utf8),
+                              static_cast<long>(first),
+                              static_cast<long>(AtomNamed(d, "image/png")),
+                              static_cast<long>(AtomNamed(d, "TEST_NOT_WRITTEN")),
+                              static_cast<long>(multiple),
+                              static_cast<long>(property_),
+                              static_cast<long>(XA_STRING),
+                              static_cast<long>(second),
+                              static_cast<long>(utf8),
+                              static_cast<long>(None)};
+        const Atom atomPair = AtomNamed(d, "ATOM_PAIR");
+        XChangeProperty(d, requestor_, multiple, atomPair, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), std::size(pairs));
+        XEvent event{};
+        XConvertSelection(d, AtomNamed(d, "CLIPBOARD"), multiple, multiple, requestor_,
+                          CurrentTime);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return XCheckTypedWindowEvent(d, requestor_, SelectionNotify, &event); },
+            kReactMs));
+        EXPECT_EQ(event.xselection.property, multiple);
+        const std::vector<unsigned long> answered =
+            LongProperty(d, requestor_, "MULTIPLE", atomPair);
+        EXPECT_EQ(answered,
+                  (std::vector<unsigned long>{utf8, first, AtomNamed(d, "image/png"), None,
+                                              multiple, None, XA_STRING, second, utf8, None}));
+        EXPECT_EQ(LongProperty(d, requestor_, "TEST_NOT_WRITTEN", XA_STRING).size(), 0u);
+        for (const char* name : {"TEST_FIRST", "TEST_SECOND"}) {
+            SCOPED_TRACE(name);
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, requestor_, AtomNamed(d, name), 0, 64, True, AnyPropertyType,
+                               &type, &format, &count, &left, &data);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), data ? count : 0),
+                      kPickColour);
+            if (data != nullptr) {
+                XFree(data);
+            }
+        }
+        // Without a property to list its pairs in, MULTIPLE means nothing.
+        EXPECT_EQ(Convert(d, requestor_, multiple, None).property, None);
     }
     // An old requestor that names no property finds the text under the target's name.
     const Reply old = Convert(d, requestor_, utf8, None);

@@ -1,6 +1,7 @@
 // A clipboard manager for the tests of a copy that outlives its program. It owns
 // CLIPBOARD_MANAGER; asked to convert it to SAVE_TARGETS, it reads the requestor's list of
-// targets, converts CLIPBOARD to UTF8_STRING, and once it has the text takes CLIPBOARD over,
+// targets, converts CLIPBOARD to UTF8_STRING inside a MULTIPLE request (as the desktops'
+// managers do), and once it has the text takes CLIPBOARD over,
 // answers the requestor (success) and from then on serves the text itself. Its window is named
 // "test clipboard manager", and it prints "saved TEXT" on standard output.
 //   --ignore   never answers a SAVE_TARGETS request (a manager that hangs)
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     const Atom targets = XInternAtom(display, "TARGETS", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom saved = XInternAtom(display, "TEST_MANAGER_SAVED", False);
+    const Atom multiple = XInternAtom(display, "MULTIPLE", False);
+    const Atom atomPair = XInternAtom(display, "ATOM_PAIR", False);
     const Window window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XStoreName(display, window, "test clipboard manager");
@@ -100,7 +103,11 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 pending = request;
-                XConvertSelection(display, clipboard, utf8, saved, window, CurrentTime);
+                // As desktop clipboard managers ask: every target in one MULTIPLE request.
+                const Atom pairs[] = {utf8, saved};
+                XChangeProperty(display, window, multiple, atomPair, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(pairs), 2);
+                XConvertSelection(display, clipboard, multiple, multiple, window, CurrentTime);
                 XFlush(display);
                 continue;
             }
@@ -122,7 +129,22 @@ int main(int argc, char** argv) {
             XFlush(display);
         } else if (event.type == SelectionNotify && event.xselection.requestor == window &&
                    event.xselection.selection == clipboard && pending.requestor != None) {
-            const bool got = event.xselection.property != None;
+            // The owner marks a pair it could not answer with None in place of its property.
+            bool got = event.xselection.property == multiple;
+            if (got) {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long after = 0;
+                unsigned char* data = nullptr;
+                got = XGetWindowProperty(display, window, multiple, 0, 2, True, atomPair, &type,
+                                         &format, &count, &after, &data) == Success &&
+                      data != nullptr && count == 2 &&
+                      reinterpret_cast<const Atom*>(data)[1] == saved;
+                if (data != nullptr) {
+                    XFree(data);
+                }
+            }
             if (got) {
                 Atom type = None;
                 int format = 0;
