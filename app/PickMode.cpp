@@ -4,6 +4,7 @@
 #include "desktop/ScreenPick.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnreadable) {
@@ -26,6 +27,7 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
             return kPickExitFailed;
         }
         if (copy) {
+            // On the display the pick used: the one DISPLAY names.
             if (const std::optional<std::string> failure = KeepClipboardInBackground({}, code)) {
                 std::fprintf(stderr, "tincturo: the colour is not on the clipboard: %s\n",
                              failure->c_str());
