@@ -270,12 +270,9 @@ TEST_F(PickCopyE2eTest, ThePickedLineStaysOnTheClipboardUntilAnotherProgramCopie
 }
 
 TEST_F(PickCopyE2eTest, ACancelledPickCopiesNothing) {
-    for (const KeySym key : {XK_Escape}) {
-        const std::optional<int> status = Pick({"--copy"}, key);
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(ReadFile(dir_ + "/out"), "");
-        EXPECT_EQ(ClipboardOwner(display_.get()), requestor_) << "the clipboard changed hands";
-    }
+    EXPECT_EQ(Pick({"--copy"}, XK_Escape), 1);
+    EXPECT_EQ(ReadFile(dir_ + "/out"), "");
+    EXPECT_EQ(ClipboardOwner(display_.get()), requestor_) << "the clipboard changed hands";
 }
 
 TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequests) {
