@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kPick = "--pick";
 constexpr std::string_view kFormat = "--format";
+constexpr std::string_view kCopy = "--copy";
 
 std::optional<PickFormat> FormatNamed(std::string_view name) {
     if (name == "html") {
@@ -53,6 +54,10 @@ void ReadPick(int argc, const char* const* argv, CommandLine& command) {
             requested = true;
             continue;
         }
+        if (argument == kCopy) {
+            command.copy = true;
+            continue;
+        }
         std::optional<std::string_view> name;
         if (argument == kFormat) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
@@ -79,8 +84,10 @@ void ReadPick(int argc, const char* const* argv, CommandLine& command) {
     if (command.error.empty()) {
         if (formatGiven && !requested) {
             command.error = "--format goes with --pick";
+        } else if (command.copy && !requested) {
+            command.error = "--copy goes with --pick";
         } else if (requested && !stray.empty()) {
-            command.error = "--pick takes only --format, not \"" + stray + "\"";
+            command.error = "--pick takes only --format and --copy, not \"" + stray + "\"";
         }
     }
     if (!command.error.empty()) {
@@ -108,7 +115,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
     return "Usage: tincturo [-iconic | -maximized]\n"
-           "       tincturo --pick [--format FORMAT]\n"
+           "       tincturo --pick [--format FORMAT] [--copy]\n"
            "       tincturo --help | --version\n"
            "\n"
            "A small, fast colour picker for the X desktop: take the colour of any pixel on\n"
@@ -127,6 +134,8 @@ std::string UsageText() {
            "  --format FORMAT    with --pick: html (#RRGGBB, the default), delphi (the\n"
            "                     colour constant), rgb (red green blue in decimal) or all\n"
            "                     (the three, tab separated)\n"
+           "  --copy             with --pick: also put the line on the clipboard, where it\n"
+           "                     stays after the pick has ended\n"
            "  --help             print this help and exit\n"
            "  --version          print the version and exit\n"
            "\n"

@@ -22,14 +22,17 @@ struct CommandLine {
     ShowRequest show = ShowRequest::Normal;
     // Used when action is Pick.
     PickFormat format = PickFormat::Html;
+    // Used when action is Pick: the printed line also goes to the clipboard.
+    bool copy = false;
     // Set when action is Refuse.
     std::string error;
 };
 
 // The one place that knows the options:
 //   --help, --version   the first of them decides, whatever else is given
-//   --pick [--format html|delphi|rgb|all]   the format also as --format=NAME, the last one
-//                       counting; --pick takes nothing else, and --format only goes with it
+//   --pick [--format html|delphi|rgb|all] [--copy]   the format also as --format=NAME, the
+//                       last one counting; --pick takes nothing else, and --format and --copy
+//                       only go with it
 //   -iconic, -maximized the launcher's show requests, as ParseShowRequest reads them
 // Without --pick anything else is ignored.
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -1,11 +1,13 @@
 #include "app/PickMode.h"
 
+#include "desktop/ClipboardKeeping.h"
 #include "desktop/ScreenPick.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-int RunPickMode(PickFormat format, const FallbackPick& whenScreenUnreadable) {
+int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnreadable) {
     PickResult result = PickFromScreen(kPickExitFailed);
     if (result.outcome == PickOutcome::ScreenUnreadable) {
         if (whenScreenUnreadable) {
@@ -17,11 +19,20 @@ int RunPickMode(PickFormat format, const FallbackPick& whenScreenUnreadable) {
     }
     switch (result.outcome) {
     case PickOutcome::Picked: {
-        const std::string line = PickedColorLine(result.color, format) + '\n';
+        const std::string code = PickedColorLine(result.color, format);
+        const std::string line = code + '\n';
         // A line that did not reach its reader is no pick: a script must not take it for one.
         if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
             std::perror("tincturo: cannot write the picked colour");
             return kPickExitFailed;
+        }
+        if (copy) {
+            // On the display the pick used: the one DISPLAY names.
+            if (const std::optional<std::string> failure = KeepClipboardInBackground({}, code)) {
+                std::fprintf(stderr, "tincturo: the colour is not on the clipboard: %s\n",
+                             failure->c_str());
+                return kPickExitFailed;
+            }
         }
         return kPickExitPicked;
     }

@@ -2,11 +2,13 @@
 #include "app/CommandLine.h"
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
+#include "desktop/ClipboardKeeping.h"
 #include "desktop/PortalColorPick.h"
 #include "desktop/ScreenPixel.h"
 #include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
 #include "fltk/FltkBackend.h"
+#include "fltk/OwnedClipboard.h"
 #include "main/TForm1.h"
 #include "resources/WindowIcons.h"
 #include "services/DesktopServices.h"
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
         return kPickExitFailed;
     case CommandAction::Pick:
         // Before the toolkit opens anything: the pick shows no window and must start fast.
-        return RunPickMode(command.format, PickThroughDesktopPortal);
+        return RunPickMode(command.format, command.copy, PickThroughDesktopPortal);
     case CommandAction::Run:
         break;
     }
@@ -95,6 +97,13 @@ int main(int argc, char** argv) {
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.Run(StartState(command.show));
+    // X drops a selection with its owner: a code copied from a field must outlive the program.
+    if (const std::optional<std::string> copied = OwnedClipboardText()) {
+        if (const std::optional<std::string> lost =
+                KeepClipboardAfterExit(backend.Display(), *copied)) {
+            std::fprintf(stderr, "tincturo: the copied code is not kept: %s\n", lost->c_str());
+        }
+    }
     // The picker ends with this scope; nothing may reach it after.
     InstallDesktopServices({});
     return 0;

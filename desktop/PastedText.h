@@ -18,3 +18,9 @@ std::string CleanPastedText(std::string_view raw, TextEncoding encoding, std::si
 // The length of the longest prefix of the UTF-8 text that fits in maxBytes without splitting a
 // character.
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
+
+// The other way, for a client that asks our clipboard for STRING (Latin-1): each character
+// beyond Latin-1, and each byte that is not part of a UTF-8 character, becomes '?'.
+std::string Utf8ToLatin1(std::string_view utf8);
+// Whether Utf8ToLatin1 keeps every character of the text.
+bool FitsLatin1(std::string_view utf8);

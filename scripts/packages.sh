@@ -9,10 +9,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
 RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
 # The Wayland tests: headless sway with XWayland, started as nobody through setpriv
 # (util-linux) and opened to root with xhost (x11-xserver-utils); the portal front-end on a
-# private dbus-daemon, with a test back-end built on libsystemd's sd-bus.
+# private dbus-daemon, with a test back-end built on libsystemd's sd-bus; wl-clipboard copies and
+# pastes as a Wayland program does.
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
   desktop-file-utils appstream man-db
-  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev)
+  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev wl-clipboard)
 # scripts/package: CPack's Debian generator computes the run-time dependencies with these.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/screenshots: the program under Xvfb and openbox, photographed.

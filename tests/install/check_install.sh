@@ -46,6 +46,10 @@ said=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate exi
 if grep -E "(error|warning):" <<<"$said"; then fail "desktop-file-validate: $said"; fi
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
 grep -qx "Exec=tincturo" "$desktop" || fail "the desktop entry does not run tincturo"
+# Its action, for launchers and key bindings: the pick, copied to the clipboard.
+grep -qx "Actions=pick-colour;" "$desktop" || fail "the desktop entry lists no pick action"
+sed -n '/^\[Desktop Action pick-colour\]$/,$p' "$desktop" | grep -qx "Exec=tincturo --pick --copy" \
+  || fail "the desktop entry's pick action does not run tincturo --pick --copy"
 
 said=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) \
   || fail "appstreamcli validate: $said"

@@ -60,8 +60,9 @@ SwayServer::SwayServer(int timeoutMs) {
     std::ofstream(dir_ + "/config")
         << "xwayland enable\n"
            "output HEADLESS-1 resolution 1280x1024\n"
-           "exec sh -c 'xhost +si:localuser:root && echo \"$DISPLAY\" > "
-        << displayFile << ".new && mv " << displayFile << ".new " << displayFile << "'\n";
+           "exec sh -c 'xhost +si:localuser:root && echo \"$WAYLAND_DISPLAY\" > "
+        << dir_ << "/wayland && echo \"$DISPLAY\" > " << displayFile << ".new && mv " << displayFile
+        << ".new " << displayFile << "'\n";
     if (chown(dir_.c_str(), kSwayUser, kSwayUser) != 0 ||
         chown(runtime.c_str(), kSwayUser, kSwayUser) != 0) {
         Fail("cannot hand the temporary folder to nobody");
@@ -98,6 +99,9 @@ SwayServer::SwayServer(int timeoutMs) {
         return;
     }
     displayName_ = display;
+    std::string wayland = ReadFile(dir_ + "/wayland");
+    wayland.erase(wayland.find_last_not_of(" \n") + 1);
+    waylandClientEnvironment_ = {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + wayland};
 }
 
 SwayServer::~SwayServer() {

@@ -22,6 +22,12 @@ class SwayServer {
     // XWayland's display, ":1".
     const std::string& DisplayName() const { return displayName_; }
 
+    // What a Wayland client of this compositor needs in its environment (the runtime folder
+    // and the socket's name), as SpawnChild takes environment changes.
+    const std::vector<std::string>& WaylandClientEnvironment() const {
+        return waylandClientEnvironment_;
+    }
+
     // Starts a program with DISPLAY set to XWayland, its output going to the log: its pid or -1.
     pid_t StartProgram(const std::vector<std::string>& argv,
                        const std::vector<std::string>& envChanges);
@@ -44,6 +50,7 @@ class SwayServer {
     std::string dir_;
     std::string logPath_;
     std::string displayName_;
+    std::vector<std::string> waylandClientEnvironment_;
     pid_t swayPid_ = -1;
     std::vector<pid_t> programs_;
     std::string failure_;

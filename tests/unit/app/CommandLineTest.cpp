@@ -79,12 +79,51 @@ INSTANTIATE_TEST_SUITE_P(
                     Refuse,
                     ShowRequest::Minimized,
                     {},
-                    "--pick takes only --format, not \"-iconic\""},
+                    "--pick takes only --format and --copy, not \"-iconic\""},
         CommandCase{{"--pick", "--formats=rgb"},
                     Refuse,
                     {},
                     {},
-                    "--pick takes only --format, not \"--formats=rgb\""}));
+                    "--pick takes only --format and --copy, not \"--formats=rgb\""}));
+
+struct CopyCase {
+    std::vector<const char*> arguments;
+    CommandAction action;
+    bool copy;
+    const char* error = "";
+};
+
+TEST(CommandLine, CopyGoesWithThePickWhereverItStands) {
+    const CopyCase cases[] = {
+        {{"--pick"}, CommandAction::Pick, false},
+        {{"--pick", "--copy"}, CommandAction::Pick, true},
+        {{"--copy", "--format", "rgb", "--pick"}, CommandAction::Pick, true},
+        {{"--pick", "--copy", "--copy"}, CommandAction::Pick, true},
+        {{"--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
+        {{"-iconic", "--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
+        // Only the exact spelling.
+        {{"--pick", "--copy=yes"},
+         CommandAction::Refuse,
+         false,
+         "--pick takes only --format and --copy, not \"--copy=yes\""},
+        {{"--pick", "-copy"},
+         CommandAction::Refuse,
+         false,
+         "--pick takes only --format and --copy, not \"-copy\""},
+    };
+    for (const CopyCase& c : cases) {
+        std::vector<const char*> argv = {"tincturo"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        argv.push_back(nullptr);
+        const CommandLine command =
+            ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+        SCOPED_TRACE(testing::Message()
+                     << c.arguments.size() << " arguments, first " << c.arguments.front());
+        EXPECT_EQ(command.action, c.action);
+        EXPECT_EQ(command.copy, c.copy);
+        EXPECT_EQ(command.error, c.error);
+    }
+}
 
 TEST(CommandLine, OnlyArgumentsAfterTheProgramCount) {
     const char* named[] = {"--help", nullptr};
@@ -126,7 +165,7 @@ TEST(CommandLine, HelpNamesEveryRequestAndOption) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: tincturo", 0), 0u) << help;
     for (const char* word : {"-iconic", "-maximized", "--pick", "--format FORMAT", "html", "delphi",
-                             "rgb", "all", "--help", "--version", "DISPLAY"}) {
+                             "rgb", "all", "--copy", "--help", "--version", "DISPLAY"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word << " is missing from:\n" << help;
     }
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {

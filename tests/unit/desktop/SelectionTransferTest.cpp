@@ -65,6 +65,44 @@ TEST(Utf8PrefixLengthTest, NeverSplitsACharacter) {
     EXPECT_EQ(Utf8PrefixLength(text, 0), 0u);
 }
 
+struct Latin1Case {
+    const char* name;
+    std::string utf8;
+    std::string latin1;
+    bool fits;
+};
+
+// What our clipboard gives a client asking for STRING (Latin-1).
+TEST(Utf8ToLatin1Test, KeepsLatin1AndMarksTheRest) {
+    const Latin1Case cases[] = {
+        {"ascii", "#3A5F8C", "#3A5F8C", true},
+        {"empty", "", "", true},
+        {"e acute and y diaeresis, the ends of Latin-1", "\xC3\xA9\xC3\xBF", "\xE9\xFF", true},
+        {"no-break space, the first two-byte one", "\xC2\xA0", "\xA0", true},
+        {"L with stroke, just past Latin-1",
+         "a\xC5\x81"
+         "b",
+         "a?b", false},
+        {"euro sign", "\xE2\x82\xAC", "?", false},
+        {"an emoji is one character", "\xF0\x9F\x8E\xA8", "?", false},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a?b", false},
+        {"an overlong slash", "\xC0\xAF", "??", false},
+        {"a cut-off sequence at the end", "a\xC3", "a?", false},
+    };
+    for (const Latin1Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1);
+        EXPECT_EQ(FitsLatin1(c.utf8), c.fits);
+        if (c.fits) {
+            // Back to UTF-8, unchanged.
+            EXPECT_EQ(CleanPastedText(c.latin1, TextEncoding::Latin1, 100), c.utf8);
+        }
+    }
+}
+
 TEST(SelectionTransferTest, ADirectAnswerIsTakenUpToTheLimit) {
     SelectionTransfer transfer(5);
     EXPECT_EQ(transfer.Answered(false, Utf8("0123456789")), Step::Finished);

@@ -1,0 +1,498 @@
+// What the program puts on CLIPBOARD outlives it: the line of `tincturo --pick --copy`, kept by a
+// small background owner, and a code copied from a field when the window program ends, handed to
+// the clipboard manager where one runs and otherwise kept the same way.
+
+#include "tests/e2e/app/TincturoSession.h"
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Atom AtomNamed(Display* d, const char* name) {
+    return XInternAtom(d, name, False);
+}
+
+// The answer of a selection owner to one conversion, as the requestor finds it.
+struct Reply {
+    bool notified = false; // a SelectionNotify came
+    Atom property = None;  // as the notification names it: None for a refusal
+    Atom type = None;
+    int format = 0;
+    std::string bytes;       // format 8
+    std::vector<long> items; // format 32
+};
+
+// Converts CLIPBOARD to `target` into `property` of `requestor` (a window of `d`) and waits for
+// the owner's answer.
+Reply Convert(Display* d, Window requestor, Atom target, Atom property, int timeoutMs = kReactMs) {
+    Reply reply;
+    const Atom clipboard = AtomNamed(d, "CLIPBOARD");
+    XDeleteProperty(d, requestor, property != None ? property : target);
+    XConvertSelection(d, clipboard, target, property, requestor, CurrentTime);
+    XFlush(d);
+    XEvent event{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!XCheckTypedWindowEvent(d, requestor, SelectionNotify, &event)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return reply;
+        }
+        pollfd wait{ConnectionNumber(d), POLLIN, 0};
+        poll(&wait, 1, 20);
+        XEventsQueued(d, QueuedAfterReading);
+    }
+    reply.notified = true;
+    reply.property = event.xselection.property;
+    if (reply.property == None) {
+        return reply;
+    }
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, requestor, reply.property, 0, 1 << 16, True, AnyPropertyType,
+                           &reply.type, &reply.format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (reply.format == 8) {
+            reply.bytes.assign(reinterpret_cast<const char*>(data), count);
+        } else if (reply.format == 32) {
+            const auto* items = reinterpret_cast<const long*>(data);
+            reply.items.assign(items, items + count);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return reply;
+}
+
+Window ClipboardOwner(Display* d) {
+    return XGetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"));
+}
+
+// The process that says it owns the window (_NET_WM_PID), or -1.
+pid_t ProcessOf(Display* d, Window window) {
+    const std::vector<unsigned long> pid = LongProperty(d, window, "_NET_WM_PID", XA_CARDINAL);
+    return pid.empty() ? -1 : static_cast<pid_t>(pid.front());
+}
+
+// A process that has ended: gone, or a zombie nobody reaps (it is no child of ours).
+bool ProcessEnded(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+}
+
+// What a detached background process holds: its session, working folder and open descriptors.
+struct Holdings {
+    pid_t session = -1;
+    std::string cwd;
+    std::vector<std::string> descriptors; // "0 /dev/null", "3 socket" ...
+};
+
+Holdings HoldingsOf(pid_t pid) {
+    Holdings held;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string stat = ReadFile(proc + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        pid_t group = 0;
+        fields >> state >> parent >> group >> held.session;
+    }
+    std::error_code error;
+    held.cwd = std::filesystem::read_symlink(proc + "/cwd", error).string();
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error)) {
+        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind("socket:", 0) == 0) {
+            target = "socket";
+        }
+        held.descriptors.push_back(entry.path().filename().string() + " " + target);
+    }
+    std::sort(held.descriptors.begin(), held.descriptors.end());
+    return held;
+}
+
+constexpr const char* kPickColour = "#3A5F8C";
+
+// `tincturo --pick --copy` on a bare Xvfb whose whole screen is kPickColour.
+class PickCopyE2eTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{320, 240, 24}});
+        if (server_->IsRunning()) {
+            server_->RunProgram({"xsetroot", "-solid", kPickColour});
+        }
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->IsRunning()) << server_->Failure();
+        display_ = OpenXConnection(server_->DisplayName());
+        ASSERT_TRUE(display_);
+        input_ = std::make_unique<FakeInput>(display_.get());
+        Display* d = display_.get();
+        requestor_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        property_ = AtomNamed(d, "TEST_CLIPBOARD");
+        // The test owns the clipboard first: a copy shows as a new owner.
+        XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), requestor_, CurrentTime);
+        ASSERT_EQ(ClipboardOwner(d), requestor_);
+        char dir[] = "/tmp/tincturo-copy-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            EndChild(pid_);
+        }
+        // Any keeper left ends when the test takes the clipboard back.
+        if (display_) {
+            XSetSelectionOwner(display_.get(), AtomNamed(display_.get(), "CLIPBOARD"), requestor_,
+                               CurrentTime);
+            XSync(display_.get(), False);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Runs the pick with these arguments after --pick, ends it with `key`; its status.
+    std::optional<int> Pick(const std::vector<std::string>& arguments, KeySym key) {
+        input_->MoveTo(100, 100);
+        std::filesystem::remove(dir_ + "/out");
+        std::filesystem::remove(dir_ + "/err");
+        std::vector<std::string> argv = {TINCTURO_BINARY, "--pick"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        pid_ = SpawnChildWithOutputs(argv, {"DISPLAY=" + server_->DisplayName()}, dir_ + "/out",
+                                     dir_ + "/err");
+        if (pid_ <= 0) {
+            return std::nullopt;
+        }
+        // A pick that ends at once (refused arguments) is not waited for.
+        std::optional<int> ended;
+        const bool shown = WaitUntil(
+            [&] {
+                ended = WaitForChildExit(pid_, 0);
+                return ended || !ViewablePopups(display_.get()).empty();
+            },
+            kStartMs);
+        if (ended) {
+            pid_ = -1;
+            return ended;
+        }
+        if (!shown) {
+            return std::nullopt;
+        }
+        input_->Tap(key);
+        const std::optional<int> status = WaitForChildExit(pid_, kReactMs);
+        if (status) {
+            pid_ = -1;
+        }
+        return status;
+    }
+
+    static std::unique_ptr<XvfbServer> server_;
+    XConnection display_;
+    std::unique_ptr<FakeInput> input_;
+    Window requestor_ = None;
+    Atom property_ = None;
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+std::unique_ptr<XvfbServer> PickCopyE2eTest::server_;
+
+struct CopyCase {
+    std::vector<std::string> arguments;
+    const char* line;
+};
+
+TEST_F(PickCopyE2eTest, ThePickedLineStaysOnTheClipboardUntilAnotherProgramCopies) {
+    const CopyCase cases[] = {
+        {{"--copy"}, "#3A5F8C"},
+        {{"--format", "all", "--copy"}, "#3A5F8C\t$008C5F3A\t58 95 140"},
+        {{"--copy", "--format=rgb"}, "58 95 140"},
+    };
+    Display* d = display_.get();
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<int> status = Pick(c.arguments, XK_Return);
+        ASSERT_EQ(status, 0) << ReadFile(dir_ + "/err");
+        EXPECT_EQ(ReadFile(dir_ + "/out"), std::string(c.line) + "\n");
+        EXPECT_EQ(ReadFile(dir_ + "/err"), "");
+
+        // The pick has ended; the line is pasteable, from a process of its own.
+        const Window owner = ClipboardOwner(d);
+        ASSERT_NE(owner, requestor_) << "nothing was copied";
+        ASSERT_NE(owner, None) << "the copy went with the pick";
+        const Reply pasted = Convert(d, requestor_, AtomNamed(d, "UTF8_STRING"), property_);
+        EXPECT_EQ(pasted.bytes, c.line);
+        const pid_t keeper = ProcessOf(d, owner);
+        ASSERT_GT(keeper, 0);
+        EXPECT_FALSE(ProcessEnded(keeper));
+        // Detached, holding nothing but its display connection.
+        const Holdings held = HoldingsOf(keeper);
+        EXPECT_EQ(held.session, keeper) << "not a session of its own";
+        EXPECT_EQ(held.cwd, "/");
+        ASSERT_EQ(held.descriptors.size(), 4u);
+        EXPECT_EQ(held.descriptors[0], "0 /dev/null");
+        EXPECT_EQ(held.descriptors[1], "1 /dev/null");
+        EXPECT_EQ(held.descriptors[2], "2 /dev/null");
+        EXPECT_TRUE(held.descriptors[3].ends_with(" socket")) << held.descriptors[3];
+
+        // Another program copies: the keeper ends.
+        XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), requestor_, CurrentTime);
+        XSync(d, False);
+        EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs))
+            << "the keeper outlived its selection";
+    }
+}
+
+TEST_F(PickCopyE2eTest, ACancelledPickCopiesNothing) {
+    EXPECT_EQ(Pick({"--copy"}, XK_Escape), 1);
+    EXPECT_EQ(ReadFile(dir_ + "/out"), "");
+    EXPECT_EQ(ClipboardOwner(display_.get()), requestor_) << "the clipboard changed hands";
+}
+
+TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequests) {
+    ASSERT_EQ(Pick({"--copy"}, XK_Return), 0);
+    Display* d = display_.get();
+    const Window owner = ClipboardOwner(d);
+    ASSERT_NE(owner, requestor_);
+    ASSERT_NE(owner, None);
+    const pid_t keeper = ProcessOf(d, owner);
+    const Atom utf8 = AtomNamed(d, "UTF8_STRING");
+
+    const Reply targets = Convert(d, requestor_, AtomNamed(d, "TARGETS"), property_);
+    EXPECT_EQ(targets.type, XA_ATOM);
+    for (const char* name : {"TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "STRING", "TEXT"}) {
+        EXPECT_NE(std::find(targets.items.begin(), targets.items.end(),
+                            static_cast<long>(AtomNamed(d, name))),
+                  targets.items.end())
+            << name << " is not offered";
+    }
+    struct TextCase {
+        const char* target;
+        Atom type;
+    };
+    for (const TextCase& c : {TextCase{"UTF8_STRING", utf8}, TextCase{"STRING", XA_STRING},
+                              TextCase{"TEXT", XA_STRING}}) {
+        SCOPED_TRACE(c.target);
+        const Reply text = Convert(d, requestor_, AtomNamed(d, c.target), property_);
+        EXPECT_EQ(text.property, property_);
+        EXPECT_EQ(text.type, c.type);
+        EXPECT_EQ(text.bytes, kPickColour);
+    }
+    // Targets it does not have are refused.
+    for (const char* name : {"image/png", "DELETE", "INSERT_SELECTION"}) {
+        SCOPED_TRACE(name);
+        const Reply refused = Convert(d, requestor_, AtomNamed(d, name), property_);
+        EXPECT_TRUE(refused.notified);
+        EXPECT_EQ(refused.property, None);
+    }
+    // Several at once, as clipboard managers ask: each pair answered in its own property, a
+    // refused one (a target it lacks, MULTIPLE within MULTIPLE, no property) marked None.
+    {
+        const Atom multiple = AtomNamed(d, "MULTIPLE");
+        const Atom first = AtomNamed(d, "TEST_FIRST");
+        const Atom second = AtomNamed(d, "TEST_SECOND");
+        const long pairs[] = {static_cast<long>(utf8),
+                              static_cast<long>(first),
+                              static_cast<long>(AtomNamed(d, "image/png")),
+                              static_cast<long>(AtomNamed(d, "TEST_NOT_WRITTEN")),
+                              static_cast<long>(multiple),
+                              static_cast<long>(property_),
+                              static_cast<long>(XA_STRING),
+                              static_cast<long>(second),
+                              static_cast<long>(utf8),
+                              static_cast<long>(None)};
+        const Atom atomPair = AtomNamed(d, "ATOM_PAIR");
+        XChangeProperty(d, requestor_, multiple, atomPair, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), std::size(pairs));
+        XEvent event{};
+        XConvertSelection(d, AtomNamed(d, "CLIPBOARD"), multiple, multiple, requestor_,
+                          CurrentTime);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return XCheckTypedWindowEvent(d, requestor_, SelectionNotify, &event); },
+            kReactMs));
+        EXPECT_EQ(event.xselection.property, multiple);
+        const std::vector<unsigned long> answered =
+            LongProperty(d, requestor_, "MULTIPLE", atomPair);
+        EXPECT_EQ(answered,
+                  (std::vector<unsigned long>{utf8, first, AtomNamed(d, "image/png"), None,
+                                              multiple, None, XA_STRING, second, utf8, None}));
+        EXPECT_EQ(LongProperty(d, requestor_, "TEST_NOT_WRITTEN", XA_STRING).size(), 0u);
+        for (const char* name : {"TEST_FIRST", "TEST_SECOND"}) {
+            SCOPED_TRACE(name);
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, requestor_, AtomNamed(d, name), 0, 64, True, AnyPropertyType,
+                               &type, &format, &count, &left, &data);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), data ? count : 0),
+                      kPickColour);
+            if (data != nullptr) {
+                XFree(data);
+            }
+        }
+        // Without a property to list its pairs in, MULTIPLE means nothing.
+        EXPECT_EQ(Convert(d, requestor_, multiple, None).property, None);
+    }
+    // An old requestor that names no property finds the text under the target's name.
+    const Reply old = Convert(d, requestor_, utf8, None);
+    EXPECT_EQ(old.property, utf8);
+    EXPECT_EQ(old.bytes, kPickColour);
+
+    // A requestor gone before the answer, a request faked to write on the root, and a faked
+    // loss of the selection.
+    {
+        XConnection other = OpenXConnection(server_->DisplayName());
+        ASSERT_TRUE(other);
+        Display* o = other.get();
+        const Window doomed = XCreateSimpleWindow(o, DefaultRootWindow(o), 0, 0, 1, 1, 0, 0, 0);
+        XConvertSelection(o, AtomNamed(o, "CLIPBOARD"), utf8, property_, doomed, CurrentTime);
+        XDestroyWindow(o, doomed);
+
+        XEvent fake{};
+        fake.xselectionrequest.type = SelectionRequest;
+        fake.xselectionrequest.owner = owner;
+        fake.xselectionrequest.requestor = DefaultRootWindow(o);
+        fake.xselectionrequest.selection = AtomNamed(o, "CLIPBOARD");
+        fake.xselectionrequest.target = utf8;
+        fake.xselectionrequest.property = property_;
+        XSendEvent(o, owner, False, NoEventMask, &fake);
+
+        XEvent clear{};
+        clear.xselectionclear.type = SelectionClear;
+        clear.xselectionclear.window = owner;
+        clear.xselectionclear.selection = AtomNamed(o, "CLIPBOARD");
+        XSendEvent(o, owner, False, NoEventMask, &clear);
+        XSync(o, False);
+    }
+    const Reply after = Convert(d, requestor_, utf8, property_);
+    EXPECT_EQ(after.bytes, kPickColour) << "the keeper stopped answering";
+    EXPECT_EQ(ClipboardOwner(d), owner);
+    EXPECT_FALSE(ProcessEnded(keeper));
+    EXPECT_TRUE(LongProperty(d, DefaultRootWindow(d), "TEST_CLIPBOARD", utf8).empty());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, DefaultRootWindow(d), property_, 0, 16, False, AnyPropertyType, &type,
+                       &format, &count, &left, &data);
+    EXPECT_EQ(type, None) << "a faked request wrote on the root window";
+    if (data != nullptr) {
+        XFree(data);
+    }
+
+    XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), requestor_, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
+}
+
+// The window program: a code copied from a field, then the program closed.
+enum class Manager { Absent, Saving, Hanging };
+
+struct FieldCase {
+    const char* label;
+    Manager manager;
+};
+
+class FieldCopyAfterExitE2eTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    Display* d = session.X();
+    pid_t managerPid = -1;
+    if (GetParam().manager != Manager::Absent) {
+        std::vector<std::string> argv = {CLIPBOARD_MANAGER_BINARY};
+        if (GetParam().manager == Manager::Hanging) {
+            argv.push_back("--ignore");
+        }
+        managerPid = session.Server().StartProgram(argv);
+        ASSERT_GT(managerPid, 0);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return XGetSelectionOwner(d, AtomNamed(d, "CLIPBOARD_MANAGER")) != None; },
+            kStartMs))
+            << session.Log();
+    }
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitUntilShown());
+    const std::optional<std::string> copied = session.CopyEdit(MainLayout::kHtml);
+    ASSERT_EQ(copied, "#000000");
+    const pid_t program = session.Pid();
+
+    RequestClose(d, session.MainWindow());
+    ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+
+    const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Reply pasted =
+        Convert(d, requestor, AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TEST_CLIPBOARD"));
+    EXPECT_EQ(pasted.bytes, "#000000") << session.Log();
+    const Window owner = ClipboardOwner(d);
+    ASSERT_NE(owner, None) << "the copied code went with the program";
+    if (GetParam().manager == Manager::Saving) {
+        char* name = nullptr;
+        XFetchName(d, owner, &name);
+        EXPECT_STREQ(name, "test clipboard manager") << "the manager did not take the code over";
+        if (name != nullptr) {
+            XFree(name);
+        }
+        EXPECT_NE(session.Log().find("saved #000000"), std::string::npos) << session.Log();
+    } else {
+        // Kept by a process of the program's, which ends once another client copies.
+        const pid_t keeper = ProcessOf(d, owner);
+        ASSERT_GT(keeper, 0);
+        EXPECT_NE(keeper, program);
+        EXPECT_FALSE(ProcessEnded(keeper));
+        XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), requestor, CurrentTime);
+        XSync(d, False);
+        EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FieldCopyAfterExitE2eTest,
+                         ::testing::Values(FieldCase{"NoManager", Manager::Absent},
+                                           FieldCase{"ASavingManager", Manager::Saving},
+                                           FieldCase{"AHangingManager", Manager::Hanging}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FieldCopyAfterExitE2eTestPlain, AProgramThatCopiedNothingLeavesTheClipboardAlone) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    Display* d = session.X();
+    const Window holder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), holder, CurrentTime);
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitUntilShown());
+    RequestClose(d, session.MainWindow());
+    ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(ClipboardOwner(d), holder);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// `tincturo --pick --copy` on a Wayland desktop: the pick goes through the portal, the line is
+// kept on XWayland's CLIPBOARD, and Wayland programs paste it through XWayland's bridge.
+#include "tests/e2e/wayland/WaylandSession.h"
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/WaitUntil.h"
+
+#include <X11/Xatom.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct WaylandCopyCase {
+    const char* label;
+    std::vector<std::string> portalMode;
+    int status;
+    const char* out;
+    const char* pasted; // what wl-paste gives afterwards
+};
+
+TEST(WaylandClipboardTest, APickedAndCopiedLinePastesInWaylandPrograms) {
+    const WaylandCopyCase cases[] = {
+        {"picked", {"pick", "0.2", "0.4", "0.6"}, 0, "#336699\n", "#336699"},
+        // A cancel copies nothing: what was on the clipboard stays.
+        {"cancelled", {"cancel"}, 1, "", "before the pick"},
+    };
+    char dir[] = "/tmp/tincturo-wayland-copy-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string out = std::string(dir) + "/out";
+    const std::string err = std::string(dir) + "/err";
+    for (const WaylandCopyCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WaylandSession session(c.portalMode);
+        ASSERT_TRUE(session.Ready());
+        const std::vector<std::string>& wayland = session.Server().WaylandClientEnvironment();
+        // A Wayland program copies first.
+        std::vector<std::string> copyEnv = wayland;
+        copyEnv.push_back("DISPLAY");
+        const FinishedRun copied =
+            RunToEnd({"sh", "-c", "printf 'before the pick' | wl-copy"}, copyEnv, kWaylandStartMs);
+        ASSERT_EQ(copied.status, 0) << copied.output;
+
+        // The bridge passes an X program's selection on only while an X window has the focus
+        // (a Wayland window's program must not read it behind the user's back): the user picks
+        // with an X program in front.
+        Display* x = session.X();
+        const Window front = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+        XMapWindow(x, front);
+        XSync(x, False);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Window focus = None;
+                int revert = 0;
+                XGetInputFocus(x, &focus, &revert);
+                return focus == front;
+            },
+            kWaylandStartMs))
+            << "sway did not focus the X window";
+
+        const pid_t pid = session.Server().StartProgramWithOutputs(
+            {TINCTURO_BINARY, "--pick", "--copy"}, {session.Bus().AddressVariable()}, out, err);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(session.Server().WaitForProgramExit(pid, kWaylandStartMs), c.status)
+            << session.Log();
+        EXPECT_EQ(ReadFile(out), c.out);
+        EXPECT_EQ(ReadFile(err), "");
+
+        std::vector<std::string> pasteEnv = wayland;
+        pasteEnv.push_back("DISPLAY");
+        FinishedRun pasted;
+        // The bridge passes the new owner on as soon as it notices it.
+        WaitUntil(
+            [&] {
+                pasted = RunToEnd({"wl-paste", "--no-newline"}, pasteEnv, kWaylandReactMs);
+                return pasted.status == 0 && pasted.output == c.pasted;
+            },
+            kWaylandReactMs);
+        EXPECT_EQ(pasted.status, 0);
+        EXPECT_EQ(pasted.output, c.pasted) << session.Log();
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
