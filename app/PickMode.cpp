@@ -26,6 +26,9 @@ int RunPickMode(PickFormat format, const FallbackPick& whenScreenUnreadable) {
         return kPickExitPicked;
     }
     case PickOutcome::Cancelled:
+        if (!result.message.empty()) {
+            std::fprintf(stderr, "tincturo: %s\n", result.message.c_str());
+        }
         return kPickExitCancelled;
     case PickOutcome::Failed:
     case PickOutcome::ScreenUnreadable:

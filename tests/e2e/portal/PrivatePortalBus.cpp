@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -100,8 +101,13 @@ bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, 
     if (!IsRunning()) {
         return false;
     }
+    const bool noPicker = backendMode == std::vector<std::string>{"nopicker"};
     std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
-    argv.insert(argv.end(), backendMode.begin(), backendMode.end());
+    if (noPicker) {
+        argv.push_back("silent");
+    } else {
+        argv.insert(argv.end(), backendMode.begin(), backendMode.end());
+    }
     backendPid_ = SpawnChild(argv, {AddressVariable()}, backendOutputPath_);
     if (backendPid_ <= 0 || !WaitForName(kBackendName, backendPid_, timeoutMs)) {
         Fail("the test portal back-end did not come up");
@@ -111,9 +117,8 @@ bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, 
     std::filesystem::create_directories(portals);
     std::ofstream(portals + "/tincturotest.portal")
         << "[portal]\nDBusName=" << kBackendName
-        << "\nInterfaces=org.freedesktop.impl.portal.Screenshot;"
-           "org.freedesktop.impl.portal.Access;\nUseIn="
-        << kDesktopName << "\n";
+        << "\nInterfaces=" << (noPicker ? "" : "org.freedesktop.impl.portal.Screenshot;")
+        << "org.freedesktop.impl.portal.Access;\nUseIn=" << kDesktopName << "\n";
     frontEndPid_ = SpawnChild({kFrontEnd, "-r"},
                               {AddressVariable(), "XDG_DESKTOP_PORTAL_DIR=" + portals,
                                std::string("XDG_CURRENT_DESKTOP=") + kDesktopName,
@@ -137,16 +142,31 @@ bool PrivatePortalBus::WaitForName(const std::string& name, pid_t& owner, int ti
     return !ended && NameHasOwner(address_, name);
 }
 
-std::vector<std::string> PrivatePortalBus::PickParents() const {
-    std::vector<std::string> parents;
+std::vector<std::string> PrivatePortalBus::BackendLines(const std::string& prefix) const {
+    std::vector<std::string> values;
     std::istringstream lines(ReadFile(backendOutputPath_));
-    const std::string prefix = "pick parent=";
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(prefix, 0) == 0) {
-            parents.push_back(line.substr(prefix.size()));
+            values.push_back(line.substr(prefix.size()));
         }
     }
-    return parents;
+    return values;
+}
+
+std::vector<std::string> PrivatePortalBus::PickParents() const {
+    return BackendLines("pick parent=");
+}
+
+std::vector<std::string> PrivatePortalBus::PickHandles() const {
+    return BackendLines("pick handle=");
+}
+
+void PrivatePortalBus::KillFrontEnd() {
+    if (frontEndPid_ > 0) {
+        kill(frontEndPid_, SIGKILL);
+        WaitForChildExit(frontEndPid_, 5000);
+        frontEndPid_ = -1;
+    }
 }
 
 std::string PrivatePortalBus::Log() const {
