@@ -221,11 +221,16 @@ bool SelectionReceiver::FilterEvent(const void* xevent) {
         // The toolkit marks every window it creates as a drop target; a one-line field takes
         // no drops, so the mark comes off before a drag source can act on it. Only the server's
         // own notice about a window of ours counts: another client can name any window.
-        if (!event.xmap.send_event && IsOwnResource(display_, event.xmap.window)) {
+        if (event.xmap.send_event) {
+            return true; // nor may the toolkit take a made-up notice for its windows' state
+        }
+        if (IsOwnResource(display_, event.xmap.window)) {
             XDeleteProperty(display_, event.xmap.window, atoms_->xdndAware);
         }
         return false;
     }
+    case UnmapNotify:
+        return event.xunmap.send_event != 0;
     default:
         return false;
     }

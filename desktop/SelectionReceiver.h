@@ -45,7 +45,8 @@ class SelectionReceiver {
     void GiveUpIfOverdue();
 
     // Looks at an X event (an XEvent*) before the toolkit does. True when it belongs to a
-    // transfer, is a selection answer or a drag-and-drop message: the toolkit must not see it.
+    // transfer, is a selection answer, a drag-and-drop message or a map or unmap notice another
+    // client made up: the toolkit must not see it.
     bool FilterEvent(const void* xevent);
 
   private:
