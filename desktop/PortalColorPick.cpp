@@ -113,6 +113,10 @@ std::string PortalParentHandle(unsigned long xWindow) {
 }
 
 struct PortalColorPick::Callbacks {
+    static int Started(sd_bus_message* reply, void* self, sd_bus_error*) {
+        static_cast<PortalColorPick*>(self)->OnStarted(reply);
+        return 0;
+    }
     static int Owner(sd_bus_message* reply, void* self, sd_bus_error*) {
         static_cast<PortalColorPick*>(self)->OnOwner(reply);
         return 0;
@@ -160,9 +164,12 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     // Watched before the owner is asked for, so its leaving cannot slip between the two.
     r = lib.add_match_async(bus_, nullptr, NameOwnerChangedMatch(kPortalName).c_str(),
                             &Callbacks::OwnerChanged, nullptr, this);
+    // The portal usually starts on demand: have the bus start it (or find it running) before
+    // asking who owns its name.
     if (r >= 0) {
         r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
-                                  "GetNameOwner", &Callbacks::Owner, this, "s", kPortalName);
+                                  "StartServiceByName", &Callbacks::Started, this, "su",
+                                  kPortalName, 0u);
     }
     if (r < 0) {
         Finish(PortalPickStatus::Failed, clBlack,
@@ -180,6 +187,37 @@ bool PortalColorPick::FromBus(sd_bus_message* message) const {
 
 bool PortalColorPick::FromPortal(sd_bus_message* message) const {
     return !owner_.empty() && Is(bus_library_->message_get_sender(message), owner_.c_str());
+}
+
+void PortalColorPick::OnStarted(sd_bus_message* reply) {
+    if (Finished()) {
+        return;
+    }
+    const SdBusLibrary& lib = *bus_library_;
+    if (!FromBus(reply)) {
+        Finish(PortalPickStatus::Failed, clBlack,
+               "another program answered in the session bus's place");
+        return;
+    }
+    // ServiceUnknown: nothing can start it, but it may run all the same (started by the
+    // session); the owner's name tells. Any other error: it was there and did not start.
+    if (lib.message_is_method_error(reply, nullptr)) {
+        const sd_bus_error* error = lib.message_get_error(reply);
+        const char* name = error != nullptr ? error->name : nullptr;
+        if (!Is(name, "org.freedesktop.DBus.Error.ServiceUnknown")) {
+            std::string text = "the desktop portal (xdg-desktop-portal) did not start";
+            if (name != nullptr) {
+                text += " (" + ShortBusText(name) + ")";
+            }
+            Finish(PortalPickStatus::Failed, clBlack, text);
+            return;
+        }
+    }
+    const int r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
+                                        "GetNameOwner", &Callbacks::Owner, this, "s", kPortalName);
+    if (r < 0) {
+        Finish(PortalPickStatus::Failed, clBlack, "the request cannot be sent on the session bus");
+    }
 }
 
 void PortalColorPick::OnOwner(sd_bus_message* reply) {

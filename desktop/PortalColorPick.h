@@ -44,8 +44,9 @@ struct PortalPickTimeouts {
 // returns true; Result() then holds the outcome. Nothing blocks. The bus is connected in Start(),
 // so a program that never picks this way never touches it.
 //
-// Any client on the bus can send us signals, so only the portal is believed: the unique name
-// that owns the portal's name is asked for first (GetNameOwner), the request goes to that name,
+// Any client on the bus can send us signals, so only the portal is believed: the bus starts the
+// portal if it is not running, the unique name that owns the portal's name is asked for
+// (GetNameOwner), the request goes to that name,
 // and a Response counts only when that name sent it, on our request's path, whose token is
 // random. Should that name leave the bus, the pick fails at once.
 class PortalColorPick {
@@ -75,6 +76,7 @@ class PortalColorPick {
     // The bus's callbacks, defined with sd-bus's own types in the source file.
     struct Callbacks;
     friend struct Callbacks;
+    void OnStarted(sd_bus_message* reply);
     void OnOwner(sd_bus_message* reply);
     void OnReply(sd_bus_message* reply);
     void OnResponse(sd_bus_message* signal);

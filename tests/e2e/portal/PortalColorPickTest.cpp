@@ -63,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"White", "1", "1", "1", clWhite}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
+// On a desktop the portal is started by the bus on demand: not running yet is no missing portal.
+TEST_F(PortalColorPickTest, APortalTheBusStartsOnDemandPicks) {
+    ASSERT_TRUE(bus_.MakePortalActivatable({"pick", "0.2", "0.4", "0.6"})) << bus_.Failure();
+    ASSERT_EQ(bus_.PortalPid(), 0) << "the portal runs before anyone asked for it";
+
+    const PortalPickResult result = PickColorThroughPortal("");
+
+    EXPECT_EQ(result.status, PortalPickStatus::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.colour), "#336699");
+    EXPECT_GT(bus_.PortalPid(), 0);
+}
+
 TEST_F(PortalColorPickTest, ACancelledPickIsReportedAsCancelled) {
     ASSERT_TRUE(bus_.StartPortal({"cancel"})) << bus_.Failure();
     const PortalPickResult result = PickColorThroughPortal("");
