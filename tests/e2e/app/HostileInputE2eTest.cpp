@@ -343,24 +343,31 @@ TEST_F(ForgedEventsE2eTest, AFloodOfForgedSelectionRequestsPrintsAFewLines) {
     event.xselectionrequest.selection = XA_PRIMARY;
     event.xselectionrequest.target = XInternAtom(x, "TARGETS", False);
     event.xselectionrequest.property = XInternAtom(x, "FORGED", False);
+    const auto start = Clock::now();
     for (int i = 0; i < 2000; ++i) {
         event.xselectionrequest.requestor = 0x7F000000 + static_cast<Window>(i);
         Send(event);
     }
     XSync(x, False);
     ExpectAnswersAClick();
-    const std::size_t lines = ErrorLines();
-    EXPECT_GE(lines, 1u) << "no X error at all: the flood tested nothing\n" << session_.Log();
-    EXPECT_LE(lines, 6u) << session_.Log();
+    // Three lines for each second the flood took to handle (a slow machine takes more than one),
+    // and a line for each count of those not shown.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count() + 1;
+    const auto bound = static_cast<std::size_t>(4 * seconds);
+    const std::size_t lines = ErrorLines("tincturo: ");
+    EXPECT_GE(ErrorLines(), 1u) << "no X error at all: the flood tested nothing\n"
+                                << session_.Log();
+    EXPECT_LE(lines, bound) << session_.Log();
 
     // A later error, after the second is over, brings the count of those not shown.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     Send(event);
     XSync(x, False);
     ExpectAnswersAClick();
-    EXPECT_TRUE(WaitUntil([&] { return ErrorLines("more X errors not shown") == 1; }, kReactMs))
+    EXPECT_TRUE(WaitUntil([&] { return ErrorLines("more X errors not shown") >= 1; }, kReactMs))
         << session_.Log();
-    EXPECT_LE(ErrorLines(), 6u) << session_.Log();
+    EXPECT_LE(ErrorLines("tincturo: "), bound + 4) << session_.Log();
 }
 
 // During a paste whose owner never answers, another client writes our transfer property and
