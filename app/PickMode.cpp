@@ -37,6 +37,9 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
         return kPickExitPicked;
     }
     case PickOutcome::Cancelled:
+        if (!result.message.empty()) {
+            std::fprintf(stderr, "tincturo: %s\n", result.message.c_str());
+        }
         return kPickExitCancelled;
     case PickOutcome::Failed:
     case PickOutcome::ScreenUnreadable:

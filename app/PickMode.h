@@ -16,7 +16,8 @@ using FallbackPick = std::function<PickResult()>;
 
 // `tincturo --pick`: no window of the program's own but the magnifier. On a pick prints one
 // line in `format` to stdout (with `copy`, also puts it on CLIPBOARD, kept there by a background
-// owner after the pick ends) and returns 0; on a cancel prints nothing and returns 1; when
-// nothing can be picked (no display, a refused grab, a lost display) says why on stderr and
-// returns (or exits with) 2.
+// owner after the pick ends) and returns 0; on a cancel returns 1, saying on stderr what
+// happened when the desktop's picker ended without a colour; when nothing can be picked (no
+// display, a refused grab, a lost display, no picker to ask) says why on stderr and returns (or
+// exits with) 2.
 int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnreadable = {});

@@ -18,6 +18,9 @@ OutsidePickResult ToOutsideResult(const PortalPickResult& portal) {
     case PortalPickStatus::Cancelled:
         result.status = OutsidePickStatus::Cancelled;
         break;
+    case PortalPickStatus::EndedWithoutColour:
+        result.status = OutsidePickStatus::EndedWithoutColour;
+        break;
     case PortalPickStatus::Running:
     case PortalPickStatus::Failed:
         result.status = OutsidePickStatus::Failed;

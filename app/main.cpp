@@ -45,14 +45,14 @@ PickResult PickThroughDesktopPortal() {
         return {PickOutcome::Picked, portal.colour, {}};
     case PortalPickStatus::Cancelled:
         return {PickOutcome::Cancelled, clUnreadablePixel, {}};
+    case PortalPickStatus::EndedWithoutColour:
+        // No colour, and no fault either: a cancel, said so.
+        return {PickOutcome::Cancelled, clUnreadablePixel, portal.message + "; nothing picked"};
     case PortalPickStatus::Running:
     case PortalPickStatus::Failed:
         break;
     }
-    return {PickOutcome::Failed, clUnreadablePixel,
-            "picking on this desktop needs its colour-picker portal (xdg-desktop-portal with a "
-            "back-end that supports picking colours): " +
-                portal.message + "; nothing picked"};
+    return {PickOutcome::Failed, clUnreadablePixel, portal.message + "; nothing picked"};
 }
 
 } // namespace

@@ -10,13 +10,23 @@ struct sd_bus;
 struct sd_bus_message;
 struct SdBusLibrary;
 
-enum class PortalPickStatus { Running, Picked, Cancelled, Failed };
+enum class PortalPickStatus {
+    Running,
+    Picked,
+    Cancelled,
+    // The desktop's picker ended without a colour (response 2): some back-ends answer a user's
+    // cancel so. No fault of the portal's; `message` says what happened.
+    EndedWithoutColour,
+    // The picker could not be reached or its answer was no colour; `message` says why.
+    Failed,
+};
 
 struct PortalPickResult {
     PortalPickStatus status = PortalPickStatus::Running;
     // The picked colour (0x00BBGGRR) when status is Picked.
     TColor colour = clBlack;
-    // Why it failed, for the user, when status is Failed.
+    // What happened, for the user, when status is Failed or EndedWithoutColour: one clause in
+    // lower case without a full stop ("no desktop portal ... is running on the session bus").
     std::string message;
 };
 
@@ -33,6 +43,12 @@ struct PortalPickTimeouts {
 // PollEvents() and call Step() when it is ready or when TimeoutMs() has passed, until Step()
 // returns true; Result() then holds the outcome. Nothing blocks. The bus is connected in Start(),
 // so a program that never picks this way never touches it.
+//
+// Any client on the bus can send us signals, so only the portal is believed: the bus starts the
+// portal if it is not running, the unique name that owns the portal's name is asked for
+// (GetNameOwner), the request goes to that name,
+// and a Response counts only when that name sent it, on our request's path, whose token is
+// random. Should that name leave the bus, the pick fails at once.
 class PortalColorPick {
   public:
     explicit PortalColorPick(PortalPickTimeouts timeouts = {});
@@ -60,17 +76,26 @@ class PortalColorPick {
     // The bus's callbacks, defined with sd-bus's own types in the source file.
     struct Callbacks;
     friend struct Callbacks;
+    void OnStarted(sd_bus_message* reply);
+    void OnOwner(sd_bus_message* reply);
     void OnReply(sd_bus_message* reply);
-    void ReadResponse(sd_bus_message* signal);
+    void OnResponse(sd_bus_message* signal);
+    void OnOwnerChanged(sd_bus_message* signal);
+    bool FromBus(sd_bus_message* message) const;
+    bool FromPortal(sd_bus_message* message) const;
+    void SubscribeResponse(const std::string& path);
     void Finish(PortalPickStatus status, TColor colour, std::string message);
     void Close();
-    bool IsOurRequest(const char* path) const;
 
     PortalPickTimeouts timeouts_;
     const SdBusLibrary* bus_library_ = nullptr;
     sd_bus* bus_ = nullptr;
-    std::string token_;
+    // The portal's unique name on the bus, once the bus has told it.
+    std::string owner_;
+    // The request's path as the portal documents it, and the handle the portal gave.
+    std::string requestPath_;
     std::string handle_;
+    std::string parent_;
     std::uint64_t started_us_ = 0;
     bool more_pending_ = false;
     PortalPickResult result_;
@@ -83,5 +108,5 @@ PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
 // The portal's parent-window handle of an X window: "x11:" and the id in hex.
 std::string PortalParentHandle(unsigned long xWindow);
 
-// The colour of the portal's three components (0..1 each); false for a value that is no number.
-bool PortalComponentsToColor(double red, double green, double blue, TColor* colour);
+// A handle_token no other client can guess: "tincturo_" and 128 random bits in hex.
+std::string NewPortalToken();

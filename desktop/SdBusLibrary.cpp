@@ -37,6 +37,9 @@ LoadedLibrary Load() {
                      Resolve(handle, "sd_bus_message_is_method_error", c.message_is_method_error) &&
                      Resolve(handle, "sd_bus_message_get_error", c.message_get_error) &&
                      Resolve(handle, "sd_bus_message_get_path", c.message_get_path) &&
+                     Resolve(handle, "sd_bus_message_get_sender", c.message_get_sender) &&
+                     Resolve(handle, "sd_bus_message_get_signature", c.message_get_signature) &&
+                     Resolve(handle, "sd_bus_message_peek_type", c.message_peek_type) &&
                      Resolve(handle, "sd_bus_message_read", c.message_read) &&
                      Resolve(handle, "sd_bus_message_enter_container", c.message_enter_container) &&
                      Resolve(handle, "sd_bus_message_exit_container", c.message_exit_container) &&

@@ -21,6 +21,9 @@ struct SdBusLibrary {
     decltype(&sd_bus_message_is_method_error) message_is_method_error = nullptr;
     decltype(&sd_bus_message_get_error) message_get_error = nullptr;
     decltype(&sd_bus_message_get_path) message_get_path = nullptr;
+    decltype(&sd_bus_message_get_sender) message_get_sender = nullptr;
+    decltype(&sd_bus_message_get_signature) message_get_signature = nullptr;
+    decltype(&sd_bus_message_peek_type) message_peek_type = nullptr;
     decltype(&sd_bus_message_read) message_read = nullptr;
     decltype(&sd_bus_message_enter_container) message_enter_container = nullptr;
     decltype(&sd_bus_message_exit_container) message_exit_container = nullptr;

@@ -1,8 +1,11 @@
 #include "desktop/SelectionReceiver.h"
 
+#include "desktop/OwnResource.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <ctime>
 #include <utility>
 
 struct SelectionReceiver::Atoms {
@@ -18,6 +21,13 @@ namespace {
 
 Atom Intern(Display* display, const char* name) {
     return XInternAtom(display, name, False);
+}
+
+std::uint64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 } // namespace
@@ -55,11 +65,13 @@ void SelectionReceiver::Request(Source source, unsigned long time, Done done) {
     selection_ = source == Source::Clipboard ? atoms_->clipboard : XA_PRIMARY;
     time_ = time;
     transfer_ = std::make_unique<SelectionTransfer>();
+    deadline_.emplace(NowMs());
     done_ = std::move(done);
     Ask(atoms_->utf8);
 }
 
 void SelectionReceiver::Ask(unsigned long target) {
+    target_ = target;
     XConvertSelection(display_, selection_, target, atoms_->transfer, window_, time_);
     XFlush(display_);
 }
@@ -70,12 +82,28 @@ void SelectionReceiver::GiveUp() {
     }
 }
 
+long SelectionReceiver::MsUntilGiveUp() const {
+    if (!Busy() || !deadline_) {
+        return -1;
+    }
+    const std::uint64_t now = NowMs();
+    const std::uint64_t due = deadline_->GiveUpAtMs();
+    return due <= now ? 0 : static_cast<long>(due - now);
+}
+
+void SelectionReceiver::GiveUpIfOverdue() {
+    if (Busy() && deadline_ && deadline_->Expired(NowMs())) {
+        Finish(std::nullopt);
+    }
+}
+
 void SelectionReceiver::Finish(std::optional<std::string> text) {
     // The window goes with the transfer: whatever the owner still writes to it fails on its side.
     XDestroyWindow(display_, window_);
     XFlush(display_);
     window_ = 0;
     transfer_.reset();
+    deadline_.reset();
     Done done = std::move(done_);
     done_ = nullptr;
     if (done) {
@@ -138,6 +166,8 @@ void SelectionReceiver::ChunkArrived() {
 }
 
 void SelectionReceiver::Act(SelectionTransfer::Step step) {
+    // Whatever the owner's answer meant, it was an answer: the owner is not silent.
+    deadline_->Progressed(NowMs());
     switch (step) {
     case SelectionTransfer::Step::AwaitChunk:
         break;
@@ -158,8 +188,11 @@ bool SelectionReceiver::FilterEvent(const void* xevent) {
     switch (event.type) {
     case SelectionNotify: {
         // Answers to anyone's request end here: the toolkit's own reading of them is not safe.
+        // An owner answers with a sent event too, so send_event cannot tell it from a forgery;
+        // what it must repeat of our request can: the window, selection, target and time.
         const XSelectionEvent& answer = event.xselection;
         if (Busy() && answer.requestor == window_ && answer.selection == selection_ &&
+            answer.target == target_ && answer.time == time_ &&
             (answer.property == None || answer.property == atoms_->transfer)) {
             Answered(answer.property == None);
         }
@@ -170,8 +203,9 @@ bool SelectionReceiver::FilterEvent(const void* xevent) {
         if (change.atom != atoms_->transfer) {
             return false;
         }
-        if (Busy() && change.window == window_ && change.state == PropertyNewValue &&
-            transfer_->AwaitingChunks()) {
+        // Only the server reports a property change; a sent one is another client's invention.
+        if (Busy() && !change.send_event && change.window == window_ &&
+            change.state == PropertyNewValue && transfer_->AwaitingChunks()) {
             ChunkArrived();
         }
         return true;
@@ -185,10 +219,18 @@ bool SelectionReceiver::FilterEvent(const void* xevent) {
         return false;
     case MapNotify: {
         // The toolkit marks every window it creates as a drop target; a one-line field takes
-        // no drops, so the mark comes off before a drag source can act on it.
-        XDeleteProperty(display_, event.xmap.window, atoms_->xdndAware);
+        // no drops, so the mark comes off before a drag source can act on it. Only the server's
+        // own notice about a window of ours counts: another client can name any window.
+        if (event.xmap.send_event) {
+            return true; // nor may the toolkit take a made-up notice for its windows' state
+        }
+        if (IsOwnResource(display_, event.xmap.window)) {
+            XDeleteProperty(display_, event.xmap.window, atoms_->xdndAware);
+        }
         return false;
     }
+    case UnmapNotify:
+        return event.xunmap.send_event != 0;
     default:
         return false;
     }

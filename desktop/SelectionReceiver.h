@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/SelectionTransfer.h"
+#include "desktop/TransferDeadline.h"
 #include "desktop/XDisplay.h"
 
 #include <functional>
@@ -16,6 +17,11 @@
 // It also keeps everything else another client can send about pastes and drops away from the
 // toolkit: unsolicited selection answers and drag-and-drop messages (FilterEvent), and it takes
 // the drag-and-drop marker off our windows so no drag source offers us a drop.
+//
+// Any client can send us any event, so only answers that fit our request count: a selection
+// answer must name our transfer window, selection, target, property and request time (which the
+// owner copies from our request); property changes must come from the server itself; and a map
+// notice counts only from the server and about a window of ours.
 class SelectionReceiver {
   public:
     enum class Source { Primary, Clipboard };
@@ -33,9 +39,14 @@ class SelectionReceiver {
     bool Busy() const { return window_ != 0; }
     // Abandons the running transfer: the owner stalled.
     void GiveUp();
+    // Milliseconds until the running transfer is given up (TransferDeadline), -1 when none runs.
+    long MsUntilGiveUp() const;
+    // Gives the transfer up when its owner has been silent too long or it has taken too long.
+    void GiveUpIfOverdue();
 
     // Looks at an X event (an XEvent*) before the toolkit does. True when it belongs to a
-    // transfer, is a selection answer or a drag-and-drop message: the toolkit must not see it.
+    // transfer, is a selection answer, a drag-and-drop message or a map or unmap notice another
+    // client made up: the toolkit must not see it.
     bool FilterEvent(const void* xevent);
 
   private:
@@ -50,7 +61,9 @@ class SelectionReceiver {
     XWindowId window_ = 0;
     unsigned long selection_ = 0;
     unsigned long time_ = 0;
+    unsigned long target_ = 0;
     std::unique_ptr<SelectionTransfer> transfer_;
+    std::optional<TransferDeadline> deadline_;
     Done done_;
     struct Atoms;
     std::unique_ptr<Atoms> atoms_;

@@ -6,6 +6,10 @@
 // display is opened: a server that dies during start-up then gets our message too.
 void InstallXErrorHandlers(int lostDisplayStatus = 1);
 
+// Errors are printed at most three a second; the rest are counted, and one line gives their
+// number at the next error printed or at exit. This prints that line now, if any are unshown.
+void ReportUnshownXErrors();
+
 // How many X errors the recording handler has seen since the program started.
 unsigned long XErrorCount();
 // The error code (BadMatch, BadWindow, ...) of the last one; 0 before any.

@@ -12,19 +12,33 @@
 
 namespace {
 
-// A well-behaved owner answers in milliseconds; one that has not finished by then has stalled.
-constexpr double kStallSeconds = 2.0;
-
 std::unique_ptr<SelectionReceiver> receiver;
 
-int FilterXEvent(void* event, void*) {
-    return receiver && receiver->FilterEvent(event) ? 1 : 0;
+void Stalled(void*);
+
+// One timeout, at the moment the running transfer is due to be given up; it moves with every
+// sign of progress.
+void ArmStallTimeout() {
+    Fl::remove_timeout(Stalled);
+    const long ms = receiver ? receiver->MsUntilGiveUp() : -1;
+    if (ms >= 0) {
+        Fl::add_timeout(static_cast<double>(ms) / 1000.0, Stalled);
+    }
 }
 
 void Stalled(void*) {
     if (receiver) {
-        receiver->GiveUp();
+        receiver->GiveUpIfOverdue();
     }
+    ArmStallTimeout();
+}
+
+int FilterXEvent(void* event, void*) {
+    if (!receiver || !receiver->FilterEvent(event)) {
+        return 0;
+    }
+    ArmStallTimeout();
+    return 1;
 }
 
 } // namespace
@@ -66,5 +80,5 @@ void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> c
                 changed();
             }
         });
-    Fl::add_timeout(kStallSeconds, Stalled);
+    ArmStallTimeout();
 }

@@ -19,7 +19,7 @@ enum class PasteSource { Primary, Clipboard };
 
 // Asks the owner of `source` for its text and, when it arrives, puts it in place of the field's
 // selection, as much as the field has room for; then runs `changed`. A field deleted meanwhile,
-// a refusing or stalled owner (2 s) leave everything as it was.
+// a refusing owner, one silent for 2 s or one not done in 10 s leave everything as it was.
 void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> changed);
 
 // Puts text in place of the field's selection, cut at a character boundary so the field holds at

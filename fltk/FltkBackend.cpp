@@ -12,14 +12,18 @@
 #include "fltk/FormWindow.h"
 #include "fltk/HintWindow.h"
 #include "fltk/MenuSafeClose.h"
+#include "toolkit/TextWrap.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 // The atoms FLTK 1.3 interns one at a time in fl_open_display().
@@ -217,7 +221,15 @@ void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& te
     Fl_Widget* icon = fl_message_icon();
     icon->labelcolor(FL_WHITE);
     icon->color(FL_RED);
-    fl_alert("%s", text.c_str());
+    // fl_alert makes the box as wide as the longest line: a long text (another program's error
+    // message, say) is wrapped so the box stays within the screen. The box adds the icon and
+    // margins, about 100 pixels, to the text.
+    const int maxWidth = std::max(100, std::min(560, Fl::w() - 160));
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    const std::string wrapped = WrapText(text, maxWidth, [](std::string_view piece) {
+        return static_cast<int>(fl_width(piece.data(), static_cast<int>(piece.size())));
+    });
+    fl_alert("%s", wrapped.c_str());
 }
 
 void FltkBackend::ShowHint(const std::string& text, TPoint at, TColor background) {

@@ -17,9 +17,13 @@ OutsideColorPicker* PickerInUse() {
 
 } // namespace
 
-const char* const kOutsidePickFailedText =
-    "Picking a colour outside Tincturo's window needs the desktop's colour-picker portal:\n"
-    "xdg-desktop-portal with a back-end that supports picking colours.\n\nThe pick failed: ";
+std::string OutsidePickText(const std::string& message) {
+    std::string text = message;
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
 
 void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     // Where the screen cannot be read the desktop's own picker takes the colour; a press while
@@ -40,8 +44,10 @@ void TForm1::OutsidePickDone(const OutsidePickResult& result) {
         break;
     case OutsidePickStatus::Cancelled:
         break;
+    case OutsidePickStatus::EndedWithoutColour:
     case OutsidePickStatus::Failed:
-        Application().ShowException(kOutsidePickFailedText + result.message);
+        // One sentence saying what happened or what is missing.
+        Application().ShowException(OutsidePickText(result.message));
         break;
     }
 }

@@ -10,6 +10,8 @@
 #include "toolkit/TShape.h"
 #include "toolkit/TTimer.h"
 
+#include <string>
+
 struct OutsidePickResult;
 
 // The main window: the current colour in colorbox2, the sliders, the five code fields, the
@@ -99,8 +101,8 @@ class TForm1 : public TForm {
 // The main window; set before its definition loads, valid until the program ends.
 extern TForm1* Form1;
 
-// The start of the error box's text when the outside picker fails; its reason follows.
-extern const char* const kOutsidePickFailedText;
+// The error box's text for an outside pick that ended without a colour: its message as a sentence.
+std::string OutsidePickText(const std::string& message);
 
 // Writes the five code fields and the slider positions from the current colour of Form1.
 void ShowColorCodes();

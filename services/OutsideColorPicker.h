@@ -5,12 +5,17 @@
 #include <functional>
 #include <string>
 
-enum class OutsidePickStatus { Picked, Cancelled, Failed };
+enum class OutsidePickStatus {
+    Picked,
+    Cancelled,
+    EndedWithoutColour, // the outside picker ended on its own without a colour
+    Failed,
+};
 
 struct OutsidePickResult {
     OutsidePickStatus status = OutsidePickStatus::Failed;
     TColor colour = clBlack; // when Picked
-    std::string message;     // when Failed: why, for the user
+    std::string message;     // when Failed or EndedWithoutColour: what happened, in one clause
 };
 
 // Where the swatch takes a colour from outside our windows when the screen cannot be read (under

@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--size=8388608", "--announce=exact"},
                   Gesture::MenuPaste,
                   kFieldLimit},
+        // Eight chunks 400 ms apart: slow, never silent for 2 s, so it is waited for.
+        PasteCase{"SlowIncremental",
+                  {"--size=30000", "--announce=exact", "--chunk=4096", "--delay-ms=400"},
+                  Gesture::CtrlV,
+                  30000},
         PasteCase{"Stalled", {"--size=200000", "--stall"}, Gesture::CtrlV, std::nullopt}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
@@ -253,6 +258,168 @@ TEST_F(DropE2eTest, ADropFromAnotherClientChangesNothing) {
     EXPECT_FALSE(session_.WaitForExit(0).has_value()) << session_.Log();
     EXPECT_EQ(FieldPixels(session_, kHtml), before);
     EXPECT_EQ(session_.CopyEdit(kHtml), "#000000");
+}
+
+// Events another client sends the program with XSendEvent, naming whatever it likes.
+class ForgedEventsE2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready());
+        ASSERT_TRUE(session_.Start());
+        ASSERT_TRUE(session_.WaitUntilShown());
+    }
+
+    // Sends `event` to the program's main window as another client does: no event mask, so it
+    // goes to the window's creator.
+    void Send(XEvent event) { XSendEvent(session_.X(), session_.MainWindow(), False, 0, &event); }
+
+    // The lines the program wrote about X errors so far.
+    std::size_t ErrorLines(const char* marker = "tincturo: X error") const {
+        std::istringstream lines(session_.Log());
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            count += line.find(marker) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The program has handled everything sent before: it answers a copy.
+    void ExpectAnswersAClick() {
+        EXPECT_EQ(session_.CopyEdit(kDelphi), "clBlack") << session_.Log();
+    }
+
+    TincturoSession session_;
+};
+
+bool HasProperty(Display* x, Window window, Atom property) {
+    int count = 0;
+    Atom* properties = XListProperties(x, window, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        found = found || properties[i] == property;
+    }
+    if (properties != nullptr) {
+        XFree(properties);
+    }
+    return found;
+}
+
+// A MapNotify naming another client's window must not make us delete its drop marker, and ones
+// naming windows that do not exist must not make us print a line each.
+TEST_F(ForgedEventsE2eTest, AForgedMapNotifyLeavesOtherWindowsAloneAndPrintsNothing) {
+    Display* x = session_.X();
+    const Atom aware = XInternAtom(x, "XdndAware", False);
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    const long version = 5;
+    XChangeProperty(x, other, aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XSync(x, False);
+
+    XEvent event{};
+    event.xmap.type = MapNotify;
+    event.xmap.event = session_.MainWindow();
+    event.xmap.window = other;
+    Send(event);
+    for (int i = 0; i < 2000; ++i) {
+        // Ids of no window at all, in a range no client has been given.
+        event.xmap.window = 0x7F000000 + static_cast<Window>(i);
+        Send(event);
+    }
+    XSync(x, False);
+    ExpectAnswersAClick();
+
+    EXPECT_TRUE(HasProperty(x, other, aware)) << "the program deleted another client's XdndAware";
+    EXPECT_EQ(ErrorLines(), 0u) << session_.Log();
+    XDestroyWindow(x, other);
+}
+
+// Each forged SelectionRequest naming a window that does not exist makes the toolkit's answer
+// fail: a few lines say so, then the rest are counted and the count is given in one line.
+TEST_F(ForgedEventsE2eTest, AFloodOfForgedSelectionRequestsPrintsAFewLines) {
+    Display* x = session_.X();
+    XEvent event{};
+    event.xselectionrequest.type = SelectionRequest;
+    event.xselectionrequest.owner = session_.MainWindow();
+    event.xselectionrequest.selection = XA_PRIMARY;
+    event.xselectionrequest.target = XInternAtom(x, "TARGETS", False);
+    event.xselectionrequest.property = XInternAtom(x, "FORGED", False);
+    const auto start = Clock::now();
+    for (int i = 0; i < 2000; ++i) {
+        event.xselectionrequest.requestor = 0x7F000000 + static_cast<Window>(i);
+        Send(event);
+    }
+    XSync(x, False);
+    ExpectAnswersAClick();
+    // Three lines for each second the flood took to handle (a slow machine takes more than one),
+    // and a line for each count of those not shown.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count() + 1;
+    const auto bound = static_cast<std::size_t>(4 * seconds);
+    const std::size_t lines = ErrorLines("tincturo: ");
+    EXPECT_GE(ErrorLines(), 1u) << "no X error at all: the flood tested nothing\n"
+                                << session_.Log();
+    EXPECT_LE(lines, bound) << session_.Log();
+
+    // A later error, after the second is over, brings the count of those not shown.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    Send(event);
+    XSync(x, False);
+    ExpectAnswersAClick();
+    EXPECT_TRUE(WaitUntil([&] { return ErrorLines("more X errors not shown") >= 1; }, kReactMs))
+        << session_.Log();
+    EXPECT_LE(ErrorLines("tincturo: "), bound + 4) << session_.Log();
+}
+
+// During a paste whose owner never answers, another client writes our transfer property and
+// sends a SelectionNotify as if it were the owner: the field must not take its text.
+TEST_F(ForgedEventsE2eTest, AForgedSelectionAnswerDuringAStalledPasteIsNoPaste) {
+    Display* x = session_.X();
+    const pid_t owner =
+        session_.Server().StartProgram({SELECTION_OWNER_BINARY, "--size=10", "--silent"});
+    ASSERT_GT(owner, 0);
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    ASSERT_TRUE(WaitUntil([&] { return XGetSelectionOwner(x, clipboard) != None; }, kStartMs));
+    session_.Click(kHtml.Centre());
+    ASSERT_TRUE(session_.Input().Tap(XK_a, {XK_Control_L}));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsSelection(FieldPixels(session_, kHtml)); }, kReactMs));
+    const std::vector<std::uint32_t> before = FieldPixels(session_, kHtml);
+
+    ASSERT_TRUE(session_.Input().Tap(XK_v, {XK_Control_L}));
+    // What the owner saw of the request: the transfer window, property and target. A forger
+    // finds the window as a new child of the root; the request's time it cannot see.
+    unsigned long requestor = 0;
+    unsigned long property = 0;
+    unsigned long target = 0;
+    unsigned long time = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string log = session_.Log();
+            const std::size_t at = log.find("request requestor=");
+            return at != std::string::npos &&
+                   std::sscanf(log.c_str() + at,
+                               "request requestor=%lu property=%lu target=%lu time=%lu", &requestor,
+                               &property, &target, &time) == 4;
+        },
+        kReactMs))
+        << session_.Log();
+    const std::string forged = "forged";
+    XChangeProperty(x, requestor, property, XInternAtom(x, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(forged.data()),
+                    static_cast<int>(forged.size()));
+    XEvent answer{};
+    answer.xselection.type = SelectionNotify;
+    answer.xselection.requestor = requestor;
+    answer.xselection.selection = clipboard;
+    answer.xselection.target = target;
+    answer.xselection.property = property;
+    answer.xselection.time = CurrentTime;
+    XSendEvent(x, requestor, False, 0, &answer);
+    XSync(x, False);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPastStallMs));
+    EXPECT_EQ(FieldPixels(session_, kHtml), before) << "the field took the forged text";
+    EXPECT_EQ(session_.CopyEdit(kHtml), "#000000");
+    EndChild(owner);
 }
 
 // On an 8-bit PseudoColor screen the labels show their text, not a solid black box.

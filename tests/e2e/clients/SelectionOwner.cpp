@@ -5,6 +5,9 @@
 //                    true size, "empty" writes a size property with no value at all
 //   --stall          announce an incremental transfer, then never send a chunk
 //   --chunk=N        bytes per incremental chunk (default 65536)
+//   --delay-ms=N     wait N ms before each incremental chunk: slow, but never silent
+//   --silent         never answer a request; print it ("request requestor=W property=P
+//                    target=T time=T", decimal) on standard output
 // Exits 0 once a transfer was served to its end, 3 when the requestor abandoned it (destroyed its
 // window), 2 on bad arguments or no display. Until then it keeps serving, also after losing
 // the selection (as the conventions ask of an owner with a transfer under way).
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,6 +42,8 @@ struct Options {
     bool announceEmpty = false;
     bool announceExact = true;
     std::size_t chunk = 65536;
+    unsigned delayMs = 0;
+    bool silent = false;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -64,6 +70,10 @@ bool Parse(int argc, char** argv, Options& options) {
             }
         } else if (auto v = value("--chunk=")) {
             options.chunk = std::strtoull(v->c_str(), nullptr, 0);
+        } else if (auto v = value("--delay-ms=")) {
+            options.delayMs = static_cast<unsigned>(std::strtoul(v->c_str(), nullptr, 0));
+        } else if (arg == "--silent") {
+            options.silent = true;
         } else {
             return false;
         }
@@ -123,7 +133,11 @@ int main(int argc, char** argv) {
         if (event.type == SelectionRequest) {
             const XSelectionRequestEvent& request = event.xselectionrequest;
             const Atom into = request.property != None ? request.property : request.target;
-            if (request.target == targets) {
+            if (options.silent) {
+                std::printf("request requestor=%lu property=%lu target=%lu time=%lu\n",
+                            request.requestor, request.property, request.target, request.time);
+                std::fflush(stdout);
+            } else if (request.target == targets) {
                 const Atom offered[] = {targets, utf8};
                 XChangeProperty(display, request.requestor, into, XA_ATOM, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(offered), 2);
@@ -156,6 +170,9 @@ int main(int argc, char** argv) {
                    !options.stall) {
             // The requestor took the last chunk (or the announcement): the next one, and an
             // empty one at the end.
+            if (options.delayMs > 0) {
+                usleep(options.delayMs * 1000u);
+            }
             const std::size_t length = std::min(options.chunk, text.size() - sent);
             XChangeProperty(display, requestor, property, utf8, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(text.data() + sent),

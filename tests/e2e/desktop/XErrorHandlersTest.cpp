@@ -8,11 +8,13 @@
 
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +101,32 @@ TEST_F(XErrorHandlersTest, OtherErrorsAreRecordedAndReported) {
     EXPECT_EQ(LastXErrorCode(), BadWindow);
     EXPECT_NE(captured.Text().find("tincturo: X error BadWindow"), std::string::npos)
         << captured.Text();
+}
+
+// Another client can make us fail any number of requests: three lines a second at most, then
+// the number of those not shown in one line.
+TEST_F(XErrorHandlersTest, AFloodOfErrorsPrintsAFewLinesAndThenTheirCount) {
+    Display* d = display_.get();
+    // A second of its own, whatever the tests before printed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const unsigned long before = XErrorCount();
+    StderrCapture captured;
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    for (int i = 0; i < 50; ++i) {
+        XMapWindow(d, gone);
+    }
+    XSync(d, False);
+    EXPECT_EQ(XErrorCount(), before + 50);
+    ReportUnshownXErrors();
+    const std::string text = captured.Text();
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = text.find("tincturo: X error BadWindow", at)) != text.npos;
+         ++at) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3u) << text;
+    EXPECT_NE(text.find("tincturo: 47 more X errors not shown\n"), std::string::npos) << text;
 }
 
 TEST_F(XErrorHandlersTest, ALostDisplayEndsTheProgramWithAMessage) {

@@ -6,10 +6,15 @@
 #include "desktop/PortalColorPick.h"
 #include "tests/e2e/portal/PrivatePortalBus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace {
@@ -55,16 +60,152 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"Plain", "0.2", "0.4", "0.6", MixColor(51, 102, 153)},
                       // 127.5 rounds up; 0.998 * 255 = 254.49 rounds down.
                       ColourCase{"HalvesRoundUp", "0.5", "0.998", "0", MixColor(128, 254, 0)},
-                      ColourCase{"White", "1", "1", "1", clWhite},
-                      // Out of range from a faulty back-end: held to the ends.
-                      ColourCase{"OutOfRangeHeldToTheEnds", "-0.5", "7", "0.0019",
-                                 MixColor(0, 255, 0)}),
+                      ColourCase{"White", "1", "1", "1", clWhite}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+// On a desktop the portal is started by the bus on demand: not running yet is no missing portal.
+TEST_F(PortalColorPickTest, APortalTheBusStartsOnDemandPicks) {
+    ASSERT_TRUE(bus_.MakePortalActivatable({"pick", "0.2", "0.4", "0.6"})) << bus_.Failure();
+    ASSERT_EQ(bus_.PortalPid(), 0) << "the portal runs before anyone asked for it";
+
+    const PortalPickResult result = PickColorThroughPortal("");
+
+    EXPECT_EQ(result.status, PortalPickStatus::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.colour), "#336699");
+    EXPECT_GT(bus_.PortalPid(), 0);
+}
 
 TEST_F(PortalColorPickTest, ACancelledPickIsReportedAsCancelled) {
     ASSERT_TRUE(bus_.StartPortal({"cancel"})) << bus_.Failure();
     const PortalPickResult result = PickColorThroughPortal("");
     EXPECT_EQ(result.status, PortalPickStatus::Cancelled) << result.message;
+}
+
+// Response 2 is how some desktops' pickers answer a user's cancel: no failure to reach a portal.
+TEST_F(PortalColorPickTest, APickerThatEndsWithoutAColourSaysSo) {
+    ASSERT_TRUE(bus_.StartPortal({"end"})) << bus_.Failure();
+    const PortalPickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.status, PortalPickStatus::EndedWithoutColour) << result.message;
+    EXPECT_EQ(result.message, "the desktop's colour picker ended without a colour");
+}
+
+TEST_F(PortalColorPickTest, AColourFarOutsideZeroToOneIsAFailedPick) {
+    ASSERT_TRUE(bus_.StartPortal({"pick", "-5", "2", "0.5"})) << bus_.Failure();
+    const PortalPickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.status, PortalPickStatus::Failed) << ColorToHtmlCode(result.colour);
+    EXPECT_EQ(result.message, "the desktop portal's answer is not a colour");
+}
+
+// Runs a started pick to its end, calling `each` between steps.
+PortalPickResult RunPick(PortalColorPick& pick, const std::function<void()>& each = {}) {
+    while (!pick.Step()) {
+        if (each) {
+            each();
+        }
+        pollfd watch{pick.FileDescriptor(), pick.PollEvents(), 0};
+        poll(&watch, 1, std::min(pick.TimeoutMs(), 50));
+    }
+    return pick.Result();
+}
+
+// ":1.42" from "/org/freedesktop/portal/desktop/request/1_42/token", as any client that sees the
+// request's path can tell.
+std::string UniqueNameInPath(const std::string& handle) {
+    const std::string prefix = "/org/freedesktop/portal/desktop/request/";
+    std::string name = handle.substr(prefix.size());
+    name = ":" + name.substr(0, name.find('/'));
+    std::replace(name.begin(), name.end(), '_', '.');
+    return name;
+}
+
+// Another client on the same bus sends the picking program a colour, a cancel, the other
+// responses and a forged "the portal left" straight to its name, on the request's own path, while
+// the desktop's picker is still open: the pick ends only with the portal's own colour.
+TEST_F(PortalColorPickTest, ForgedAnswersFromAnotherClientChangeNothing) {
+    ASSERT_TRUE(bus_.StartPortal({"pick", "0.2", "0.4", "0.6", "1500"})) << bus_.Failure();
+    sd_bus* forger = nullptr;
+    ASSERT_GE(sd_bus_open_user(&forger), 0);
+    const auto send = [&](const std::string& destination, const char* path, const char* interface,
+                          const char* member, const std::function<int(sd_bus_message*)>& body) {
+        sd_bus_message* signal = nullptr;
+        ASSERT_GE(sd_bus_message_new_signal(forger, &signal, path, interface, member), 0);
+        ASSERT_GE(sd_bus_message_set_destination(signal, destination.c_str()), 0);
+        ASSERT_GE(body(signal), 0);
+        EXPECT_GE(sd_bus_send(forger, signal, nullptr), 0);
+        sd_bus_message_unref(signal);
+    };
+    std::string portalOwner;
+    {
+        sd_bus_message* reply = nullptr;
+        const char* owner = nullptr;
+        ASSERT_GE(sd_bus_call_method(forger, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetNameOwner", nullptr, &reply, "s",
+                                     "org.freedesktop.portal.Desktop"),
+                  0);
+        ASSERT_GE(sd_bus_message_read(reply, "s", &owner), 0);
+        portalOwner = owner;
+        sd_bus_message_unref(reply);
+    }
+
+    PortalColorPick pick({.answer = 10s, .pick = 20s});
+    ASSERT_TRUE(pick.Start(""));
+    bool forged = false;
+    const PortalPickResult result = RunPick(pick, [&] {
+        const std::vector<std::string> handles = bus_.PickHandles();
+        if (forged || handles.empty()) {
+            return;
+        }
+        forged = true;
+        const std::string& path = handles[0];
+        const std::string us = UniqueNameInPath(path);
+        const char* request = "org.freedesktop.portal.Request";
+        send(us, path.c_str(), request, "Response", [](sd_bus_message* m) {
+            return sd_bus_message_append(m, "ua{sv}", 0u, 1, "color", "(ddd)", 1.0, 0.0, 1.0);
+        });
+        send(us, path.c_str(), request, "Response",
+             [](sd_bus_message* m) { return sd_bus_message_append(m, "ua{sv}", 1u, 0); });
+        send(us, path.c_str(), request, "Response",
+             [](sd_bus_message* m) { return sd_bus_message_append(m, "ua{sv}", 2u, 0); });
+        send(us, path.c_str(), request, "Response",
+             [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "garbage"); });
+        send(us, "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+             [&](sd_bus_message* m) {
+                 return sd_bus_message_append(m, "sss", "org.freedesktop.portal.Desktop",
+                                              portalOwner.c_str(), "");
+             });
+        sd_bus_flush(forger);
+    });
+    sd_bus_flush_close_unref(forger);
+
+    EXPECT_TRUE(forged) << "the back-end never saw the request\n" << bus_.Log();
+    ASSERT_EQ(result.status, PortalPickStatus::Picked) << result.message;
+    EXPECT_EQ(ColorToHtmlCode(result.colour), "#336699");
+}
+
+// The front-end dies while its picker is open: the pick fails at once, not at its time limit.
+TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
+    ASSERT_TRUE(bus_.StartPortal({"silent"})) << bus_.Failure();
+    PortalColorPick pick({.answer = 60s, .pick = 60s});
+    ASSERT_TRUE(pick.Start(""));
+    std::optional<std::chrono::steady_clock::time_point> killed;
+    const PortalPickResult result = RunPick(pick, [&] {
+        if (!killed && !bus_.PickHandles().empty()) {
+            bus_.KillFrontEnd();
+            killed = std::chrono::steady_clock::now();
+        }
+    });
+    ASSERT_TRUE(killed) << bus_.Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - *killed, 3s);
+    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    EXPECT_EQ(result.message, "the desktop portal stopped during the pick");
+}
+
+TEST_F(PortalColorPickTest, APortalWithoutAColourPickerSaysSoInOneShortClause) {
+    ASSERT_TRUE(bus_.StartPortal({"nopicker"})) << bus_.Failure();
+    const PortalPickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    EXPECT_EQ(result.message, "the desktop portal has no colour picker (no portal back-end of "
+                              "this desktop picks colours)");
 }
 
 TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
@@ -78,21 +219,33 @@ TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
 }
 
-TEST_F(PortalColorPickTest, ABusWithoutThePortalFailsWithTheBussReason) {
+TEST_F(PortalColorPickTest, ABusWithoutThePortalSaysThatNoPortalRuns) {
     const PortalPickResult result = PickColorThroughPortal("");
     EXPECT_EQ(result.status, PortalPickStatus::Failed);
-    EXPECT_NE(result.message.find("ServiceUnknown"), std::string::npos) << result.message;
+    EXPECT_EQ(result.message,
+              "no desktop portal (xdg-desktop-portal) is running on the session bus");
 }
 
-TEST(PortalColorPickWithoutBusTest, NoSessionBusFailsAtOnce) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tincturo/bus", 1);
-    PortalColorPick pick;
-    EXPECT_FALSE(pick.Start(""));
-    EXPECT_TRUE(pick.Finished());
-    EXPECT_EQ(pick.Result().status, PortalPickStatus::Failed);
-    EXPECT_NE(pick.Result().message.find("session bus"), std::string::npos)
-        << pick.Result().message;
-    EXPECT_EQ(pick.FileDescriptor(), -1);
+// A bus address naming nothing, and no address at all (where "No medium found" came from).
+TEST(PortalColorPickWithoutBusTest, NoSessionBusFailsAtOnceSayingSo) {
+    char dir[] = "/tmp/tincturo-nobus-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    for (const char* address : {"unix:path=/nonexistent/tincturo/bus", ""}) {
+        SCOPED_TRACE(address);
+        if (*address != '\0') {
+            setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        } else {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        PortalColorPick pick;
+        EXPECT_FALSE(pick.Start(""));
+        EXPECT_TRUE(pick.Finished());
+        EXPECT_EQ(pick.Result().status, PortalPickStatus::Failed);
+        EXPECT_EQ(pick.Result().message, "no D-Bus session bus can be reached");
+        EXPECT_EQ(pick.FileDescriptor(), -1);
+    }
+    rmdir(dir);
 }
 
 // A socket that takes connections and never says a word: the pick must not wait for it.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -60,13 +61,15 @@ PrivatePortalBus::PrivatePortalBus() {
     backendOutputPath_ = dir_ + "/backend-picks";
     const std::string socket = dir_ + "/bus";
     address_ = "unix:path=" + socket;
-    // No <servicedir>: a call to a missing name fails instead of starting the system's service.
+    // Only a service folder of our own, empty unless a test makes the portal activatable: a call
+    // to a missing name fails instead of starting the system's service.
+    std::filesystem::create_directories(dir_ + "/services");
     std::ofstream(dir_ + "/bus.conf")
         << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n  <type>session</type>\n  <listen>"
-        << address_
-        << "</listen>\n  <auth>EXTERNAL</auth>\n"
+        << address_ << "</listen>\n  <servicedir>" << dir_
+        << "/services</servicedir>\n  <auth>EXTERNAL</auth>\n"
            "  <policy context=\"default\">\n"
            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
            "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
@@ -84,6 +87,10 @@ PrivatePortalBus::PrivatePortalBus() {
 }
 
 PrivatePortalBus::~PrivatePortalBus() {
+    // Started by the bus, not by us: ended by its pid, which the bus told.
+    if (activatedFrontEndPid_ > 0) {
+        kill(activatedFrontEndPid_, SIGTERM);
+    }
     for (pid_t* pid : {&frontEndPid_, &backendPid_, &busPid_}) {
         if (*pid > 0) {
             EndChild(*pid);
@@ -97,11 +104,46 @@ PrivatePortalBus::~PrivatePortalBus() {
 }
 
 bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, int timeoutMs) {
+    return StartPortalAs(backendMode, false, timeoutMs);
+}
+
+bool PrivatePortalBus::MakePortalActivatable(const std::vector<std::string>& backendMode,
+                                             int timeoutMs) {
+    return StartPortalAs(backendMode, true, timeoutMs);
+}
+
+pid_t PrivatePortalBus::PortalPid() {
+    sd_bus* bus = nullptr;
+    std::uint32_t pid = 0;
+    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address_.c_str()) >= 0 &&
+        sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0) {
+        sd_bus_message* reply = nullptr;
+        if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "GetConnectionUnixProcessID", nullptr,
+                               &reply, "s", "org.freedesktop.portal.Desktop") >= 0) {
+            sd_bus_message_read(reply, "u", &pid);
+        }
+        sd_bus_message_unref(reply);
+    }
+    sd_bus_flush_close_unref(bus);
+    if (pid > 0 && frontEndPid_ <= 0) {
+        activatedFrontEndPid_ = static_cast<pid_t>(pid);
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode, bool activatable,
+                                     int timeoutMs) {
     if (!IsRunning()) {
         return false;
     }
+    const bool noPicker = backendMode == std::vector<std::string>{"nopicker"};
     std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
-    argv.insert(argv.end(), backendMode.begin(), backendMode.end());
+    if (noPicker) {
+        argv.push_back("silent");
+    } else {
+        argv.insert(argv.end(), backendMode.begin(), backendMode.end());
+    }
     backendPid_ = SpawnChild(argv, {AddressVariable()}, backendOutputPath_);
     if (backendPid_ <= 0 || !WaitForName(kBackendName, backendPid_, timeoutMs)) {
         Fail("the test portal back-end did not come up");
@@ -111,9 +153,16 @@ bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, 
     std::filesystem::create_directories(portals);
     std::ofstream(portals + "/tincturotest.portal")
         << "[portal]\nDBusName=" << kBackendName
-        << "\nInterfaces=org.freedesktop.impl.portal.Screenshot;"
-           "org.freedesktop.impl.portal.Access;\nUseIn="
-        << kDesktopName << "\n";
+        << "\nInterfaces=" << (noPicker ? "" : "org.freedesktop.impl.portal.Screenshot;")
+        << "org.freedesktop.impl.portal.Access;\nUseIn=" << kDesktopName << "\n";
+    if (activatable) {
+        // The bus starts the front-end at the first call, as a desktop's session bus does.
+        std::ofstream(dir_ + "/services/org.freedesktop.portal.Desktop.service")
+            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/env "
+            << "XDG_DESKTOP_PORTAL_DIR=" << portals << " XDG_CURRENT_DESKTOP=" << kDesktopName
+            << " XDG_RUNTIME_DIR=" << dir_ << " " << kFrontEnd << " -r\n";
+        return true; // the bus watches its service folder
+    }
     frontEndPid_ = SpawnChild({kFrontEnd, "-r"},
                               {AddressVariable(), "XDG_DESKTOP_PORTAL_DIR=" + portals,
                                std::string("XDG_CURRENT_DESKTOP=") + kDesktopName,
@@ -137,16 +186,31 @@ bool PrivatePortalBus::WaitForName(const std::string& name, pid_t& owner, int ti
     return !ended && NameHasOwner(address_, name);
 }
 
-std::vector<std::string> PrivatePortalBus::PickParents() const {
-    std::vector<std::string> parents;
+std::vector<std::string> PrivatePortalBus::BackendLines(const std::string& prefix) const {
+    std::vector<std::string> values;
     std::istringstream lines(ReadFile(backendOutputPath_));
-    const std::string prefix = "pick parent=";
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(prefix, 0) == 0) {
-            parents.push_back(line.substr(prefix.size()));
+            values.push_back(line.substr(prefix.size()));
         }
     }
-    return parents;
+    return values;
+}
+
+std::vector<std::string> PrivatePortalBus::PickParents() const {
+    return BackendLines("pick parent=");
+}
+
+std::vector<std::string> PrivatePortalBus::PickHandles() const {
+    return BackendLines("pick handle=");
+}
+
+void PrivatePortalBus::KillFrontEnd() {
+    if (frontEndPid_ > 0) {
+        kill(frontEndPid_, SIGKILL);
+        WaitForChildExit(frontEndPid_, 5000);
+        frontEndPid_ = -1;
+    }
 }
 
 std::string PrivatePortalBus::Log() const {

@@ -23,15 +23,27 @@ class PrivatePortalBus {
     std::string AddressVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
 
     // Starts the test back-end with these arguments after its name ("pick 0.2 0.4 0.6",
-    // "cancel", "silent") and then the front-end, and waits until the portal is on the bus.
+    // "cancel", "end", "silent") and then the front-end, and waits until the portal is on the
+    // bus. "nopicker": a back-end that offers no colour pick, so the portal has none.
     bool StartPortal(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
+    // The same, but the front-end is left for the bus to start at the first call to the portal.
+    bool MakePortalActivatable(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
+    // The pid of the portal's owner on the bus, 0 when none.
+    pid_t PortalPid();
+    // Ends the front-end, as a crash would (SIGKILL).
+    void KillFrontEnd();
 
     // The parent-window handles the back-end was asked to pick for, in order.
     std::vector<std::string> PickParents() const;
+    // The request handles of those picks (object paths), in order.
+    std::vector<std::string> PickHandles() const;
     // Everything the bus, the front-end and the back-end wrote.
     std::string Log() const;
 
   private:
+    bool StartPortalAs(const std::vector<std::string>& backendMode, bool activatable,
+                       int timeoutMs);
+    std::vector<std::string> BackendLines(const std::string& prefix) const;
     bool WaitForName(const std::string& name, pid_t& owner, int timeoutMs);
     void Fail(const std::string& why);
 
@@ -42,5 +54,6 @@ class PrivatePortalBus {
     pid_t busPid_ = -1;
     pid_t backendPid_ = -1;
     pid_t frontEndPid_ = -1;
+    pid_t activatedFrontEndPid_ = -1;
     std::string failure_;
 };

@@ -2,30 +2,51 @@
 // colour picks the way it is told. It implements the Access interface too, since the front-end
 // offers the Screenshot portal only with both.
 //
-//   test_portal_backend NAME pick R G B   answers every pick with this colour (0..1 each)
-//   test_portal_backend NAME cancel       answers every pick with a cancel
-//   test_portal_backend NAME silent       never answers a pick
+//   test_portal_backend NAME pick R G B [MS]  answers every pick with this colour (0..1 each),
+//                                             MS milliseconds after it was asked (default 0)
+//   test_portal_backend NAME cancel           answers every pick with a cancel (response 1)
+//   test_portal_backend NAME end              ends every pick without a colour (response 2)
+//   test_portal_backend NAME silent           never answers a pick
 //
-// Each pick's parent window is printed to standard output, one line per pick.
+// Each pick's parent window and request handle are printed to standard output, one line each
+// ("pick parent=...", "pick handle=...").
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-enum class Mode { Pick, Cancel, Silent };
+enum class Mode { Pick, Cancel, End, Silent };
 
 struct Settings {
     Mode mode = Mode::Pick;
     double red = 0;
     double green = 0;
     double blue = 0;
+    std::uint64_t delayUs = 0;
     std::vector<sd_bus_message*> unanswered;
+    // Picks to answer later, and when (CLOCK_MONOTONIC, us).
+    std::vector<std::pair<sd_bus_message*, std::uint64_t>> delayed;
 };
+
+std::uint64_t NowUs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+int AnswerColour(sd_bus_message* call, const Settings& settings) {
+    return sd_bus_reply_method_return(call, "ua{sv}", 0u, 1, "color", "(ddd)", settings.red,
+                                      settings.green, settings.blue);
+}
 
 int PickColor(sd_bus_message* call, void* data, sd_bus_error*) {
     auto& settings = *static_cast<Settings*>(data);
@@ -36,14 +57,19 @@ int PickColor(sd_bus_message* call, void* data, sd_bus_error*) {
     if (r < 0) {
         return r;
     }
-    std::printf("pick parent=%s\n", parent);
+    std::printf("pick parent=%s\npick handle=%s\n", parent, handle);
     std::fflush(stdout);
     switch (settings.mode) {
     case Mode::Pick:
-        return sd_bus_reply_method_return(call, "ua{sv}", 0u, 1, "color", "(ddd)", settings.red,
-                                          settings.green, settings.blue);
+        if (settings.delayUs > 0) {
+            settings.delayed.emplace_back(sd_bus_message_ref(call), NowUs() + settings.delayUs);
+            return 1;
+        }
+        return AnswerColour(call, settings);
     case Mode::Cancel:
         return sd_bus_reply_method_return(call, "ua{sv}", 1u, 0);
+    case Mode::End:
+        return sd_bus_reply_method_return(call, "ua{sv}", 2u, 0);
     case Mode::Silent:
         settings.unanswered.push_back(sd_bus_message_ref(call));
         return 1;
@@ -71,11 +97,16 @@ const sd_bus_vtable kAccess[] = {SD_BUS_VTABLE_START(0),
                                  SD_BUS_VTABLE_END};
 
 bool ParseSettings(int argc, char** argv, Settings* settings) {
-    if (argc == 6 && std::strcmp(argv[2], "pick") == 0) {
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[2], "pick") == 0) {
         settings->mode = Mode::Pick;
         settings->red = std::atof(argv[3]);
         settings->green = std::atof(argv[4]);
         settings->blue = std::atof(argv[5]);
+        settings->delayUs = argc == 7 ? std::strtoull(argv[6], nullptr, 10) * 1000u : 0;
+        return true;
+    }
+    if (argc == 3 && std::strcmp(argv[2], "end") == 0) {
+        settings->mode = Mode::End;
         return true;
     }
     if (argc == 3 && std::strcmp(argv[2], "cancel") == 0) {
@@ -94,7 +125,9 @@ bool ParseSettings(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!ParseSettings(argc, argv, &settings)) {
-        std::fprintf(stderr, "usage: %s NAME pick R G B | NAME cancel | NAME silent\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s NAME pick R G B [MS] | NAME cancel | NAME end | NAME silent\n",
+                     argv[0]);
         return 2;
     }
     sd_bus* bus = nullptr;
@@ -121,7 +154,19 @@ int main(int argc, char** argv) {
         if (r < 0) {
             break; // the bus is gone: so are the tests that started us
         }
-        if (r == 0 && sd_bus_wait(bus, UINT64_MAX) < 0) {
+        const std::uint64_t now = NowUs();
+        std::uint64_t wait = UINT64_MAX;
+        for (auto it = settings.delayed.begin(); it != settings.delayed.end();) {
+            if (it->second <= now) {
+                AnswerColour(it->first, settings);
+                sd_bus_message_unref(it->first);
+                it = settings.delayed.erase(it);
+            } else {
+                wait = std::min(wait, it->second - now);
+                ++it;
+            }
+        }
+        if (r == 0 && sd_bus_wait(bus, wait) < 0) {
             break;
         }
     }

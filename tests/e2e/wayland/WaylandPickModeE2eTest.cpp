@@ -23,7 +23,7 @@ struct PortalPickCase {
     std::vector<std::string> arguments;  // after --pick
     int status;
     const char* out;
-    const char* errContains; // "" for an empty stderr
+    const char* err; // all of standard error
 };
 
 TEST(WaylandPickModeTest, ThePortalsOutcomeIsTheOutcomeOfThePick) {
@@ -36,7 +36,27 @@ TEST(WaylandPickModeTest, ThePortalsOutcomeIsTheOutcomeOfThePick) {
          ""},
         {"picked, the default format", {"pick", "1", "0", "0"}, {}, 0, "#FF0000\n", ""},
         {"cancelled", {"cancel"}, {"--format", "rgb"}, 1, "", ""},
-        {"no portal", {}, {}, 2, "", "needs its colour-picker portal"},
+        // Response 2: a picker reached, no colour; not a failure to reach one.
+        {"ended without a colour",
+         {"end"},
+         {},
+         1,
+         "",
+         "tincturo: the desktop's colour picker ended without a colour; nothing picked\n"},
+        {"no portal",
+         {},
+         {},
+         2,
+         "",
+         "tincturo: no desktop portal (xdg-desktop-portal) is running on the session bus; nothing "
+         "picked\n"},
+        {"no colour picker in the portal",
+         {"nopicker"},
+         {},
+         2,
+         "",
+         "tincturo: the desktop portal has no colour picker (no portal back-end of this desktop "
+         "picks colours); nothing picked\n"},
     };
     char dir[] = "/tmp/tincturo-wayland-pick-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -55,17 +75,11 @@ TEST(WaylandPickModeTest, ThePortalsOutcomeIsTheOutcomeOfThePick) {
         EXPECT_EQ(session.Server().WaitForProgramExit(pid, kWaylandStartMs), c.status)
             << session.Log();
         EXPECT_EQ(ReadFile(out), c.out);
-        const std::string said = ReadFile(err);
-        if (*c.errContains == '\0') {
-            EXPECT_EQ(said, "");
-        } else {
-            EXPECT_NE(said.find(c.errContains), std::string::npos) << said;
-            // The reason follows: here, that nothing on the bus answers as the portal.
-            EXPECT_NE(said.find("ServiceUnknown"), std::string::npos) << said;
-        }
+        EXPECT_EQ(ReadFile(err), c.err);
         // The pick has no window of its own: the request names no parent.
+        const bool asked = !c.portalMode.empty() && c.portalMode[0] != "nopicker";
         EXPECT_EQ(session.Bus().PickParents(),
-                  c.portalMode.empty() ? std::vector<std::string>{} : std::vector<std::string>{""});
+                  asked ? std::vector<std::string>{""} : std::vector<std::string>{});
         std::remove(out.c_str());
         std::remove(err.c_str());
     }

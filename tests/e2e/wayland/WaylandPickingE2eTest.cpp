@@ -120,6 +120,30 @@ TEST(WaylandPickingTest, WithoutAPortalTheErrorBoxSaysWhyAndTheProgramGoesOn) {
     EXPECT_TRUE(session.WaitForPixel(kColorBox2.Centre(), *shown));
 }
 
+// The portal's front-end dies while its picker is open: the box says so at once (not after the
+// pick's 5-minute limit), and the swatch asks again at the next press.
+TEST(WaylandPickingTest, ThePortalDyingMidPickIsReportedAtOnceAndTheSwatchWorksAgain) {
+    WaylandSession session({"silent"});
+    ASSERT_TRUE(session.Ready());
+    ASSERT_TRUE(session.Start());
+
+    session.Click(kSwatch.Centre());
+    ASSERT_TRUE(WaitUntil([&] { return session.Bus().PickHandles().size() == 1; }, kWaylandReactMs))
+        << session.Log();
+    session.Bus().KillFrontEnd();
+    ASSERT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 3000))
+        << "no word of the portal's end\n"
+        << session.Log();
+    ASSERT_TRUE(session.Input().Tap(XK_Return));
+    ASSERT_TRUE(
+        WaitUntil([&] { return session.FindShownWindow("Tincturo") == None; }, kWaylandReactMs));
+
+    // A new pick starts: with no portal left, its box comes at once.
+    session.Click(kSwatch.Centre());
+    EXPECT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 3000))
+        << "the swatch is dead after the portal's end";
+}
+
 // The strip lies in our own window: hover shows, and a click picks, exactly the pixel shown.
 TEST(WaylandPickingTest, AClickOnTheStripPicksThePixelShown) {
     WaylandSession session({"pick", "0", "0", "0"});

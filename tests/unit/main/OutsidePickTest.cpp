@@ -86,14 +86,34 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
     EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
     EXPECT_TRUE(backend.ErrorBoxes().empty());
 
-    LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Failed, clBlack, "the portal is missing");
-    ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
-    EXPECT_EQ(backend.ErrorBoxes()[0].text,
-              ErrorBoxText(std::string(kOutsidePickFailedText) + "the portal is missing"));
-    EXPECT_NE(backend.ErrorBoxes()[0].text.find("xdg-desktop-portal"), std::string::npos);
-    EXPECT_EQ(Codes(), before);
-    EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
+    // A failure and a picker that ended without a colour each get one sentence: what happened.
+    const struct {
+        OutsidePickStatus status;
+        const char* message;
+        const char* shown;
+    } outcomes[] = {
+        {OutsidePickStatus::Failed, "no desktop portal (xdg-desktop-portal) is running",
+         "No desktop portal (xdg-desktop-portal) is running."},
+        {OutsidePickStatus::EndedWithoutColour,
+         "the desktop's colour picker ended without a colour",
+         "The desktop's colour picker ended without a colour."},
+    };
+    for (const auto& outcome : outcomes) {
+        const std::size_t boxes = backend.ErrorBoxes().size();
+        const CodeTexts shownBefore = Codes();
+        const TColor current = Form1->colorbox2->BrushColor();
+        LeftClick(Form1, Swatch());
+        picker.Answer(outcome.status, clBlack, outcome.message);
+        ASSERT_EQ(backend.ErrorBoxes().size(), boxes + 1);
+        EXPECT_EQ(backend.ErrorBoxes().back().text, outcome.shown);
+        EXPECT_EQ(Codes(), shownBefore);
+        EXPECT_EQ(Form1->colorbox2->BrushColor(), current);
+        // The swatch works again.
+        LeftClick(Form1, Swatch());
+        EXPECT_TRUE(picker.Running());
+        picker.Answer(OutsidePickStatus::Picked, 0x00010203);
+        EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00010203);
+    }
 }
 
 TEST_F(OutsidePickTest, WhereTheScreenCanBeReadTheSwatchSamplesAsBefore) {
