@@ -3,6 +3,7 @@
 #include "tests/e2e/app/TincturoSession.h"
 
 #include "tests/e2e/support/ScreenPixels.h"
+#include "tests/e2e/support/WaitUntil.h"
 
 #include <X11/keysym.h>
 
@@ -16,6 +17,8 @@ using namespace MainLayout;
 // square at the right end.
 constexpr ClientRect kGreenSlider{8 + 8, 8 + 69, 65, 9};
 const ClientPoint kSwatchFace = kSwatch.At(5, 4);
+// The background of selected text in a field.
+constexpr std::uint32_t kSelection = 0x000080;
 
 class FieldDragE2eTest : public ::testing::Test {
   protected:
@@ -23,6 +26,21 @@ class FieldDragE2eTest : public ::testing::Test {
         ASSERT_TRUE(session_.Ready());
         ASSERT_TRUE(session_.Start());
         ASSERT_TRUE(session_.WaitUntilShown());
+    }
+
+    // Pixels of a field in the selection's colour.
+    int SelectedPixels(const ClientRect& field) {
+        const RootPoint origin = session_.ToRoot({field.x, field.y});
+        const RootSnapshot shot(session_.X(), origin.x, origin.y, field.width, field.height);
+        int count = 0;
+        for (int y = 0; shot.Valid() && y < field.height; ++y) {
+            for (int x = 0; x < field.width; ++x) {
+                if (shot.At(origin.x + x, origin.y + y) == kSelection) {
+                    ++count;
+                }
+            }
+        }
+        return count;
     }
 
     // The pointer moves in steps, as a hand does, so the toolkit sees a drag and not a jump.
@@ -76,11 +94,19 @@ TEST_F(FieldDragE2eTest, DraggingOnSelectedTextSelectsAndLeavesEveryControlWorki
         // Tab into the Delphi field selects all of its text.
         session_.Click(kHtml.Centre());
         ASSERT_TRUE(session_.Input().Tap(XK_Tab));
-        // Right of the text's first letter.
+        ASSERT_TRUE(WaitUntil([&] { return SelectedPixels(kDelphi) > 0; }, kReactMs));
+        // Right of the text's first letter. Each step waits until the field shows the program
+        // has it, as a hand is slower than the window manager (which holds a press until it has
+        // focused the window) and than the toolkit (which merges the moves it has not yet seen
+        // into one, sent after a release that came with them).
         const ClientPoint onText = kDelphi.At(11, 8);
         session_.MoveTo(onText);
         session_.Input().Press();
+        EXPECT_TRUE(WaitUntil([&] { return SelectedPixels(kDelphi) == 0; }, kReactMs))
+            << "the press on the selected text did not take the selection away";
         DragTo(onText, drag.end);
+        EXPECT_TRUE(WaitUntil([&] { return SelectedPixels(kDelphi) > 0; }, kReactMs))
+            << "a drag " << drag.name << " shows no selection";
         session_.Input().Release();
 
         // An ordinary selection from the press to where the drag went: part of the text, from
