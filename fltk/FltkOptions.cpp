@@ -21,8 +21,10 @@ void SetFltkOptions() {
     options[Fl::OPTION_ARROW_FOCUS] = 0;
     // The focused control shows it.
     options[Fl::OPTION_VISIBLE_FOCUS] = 1;
-    // Selected text of an edit can be dragged, as on any desktop.
-    options[Fl::OPTION_DND_TEXT] = 1;
+    // A drag in an edit selects, also when it starts on selected text. FLTK would start dragging
+    // that text out instead, in a loop of its own that swallows the button's release: the form
+    // never saw it and kept the mouse captured for the edit. Our edits take no drops anyway.
+    options[Fl::OPTION_DND_TEXT] = 0;
     // FLTK's own tooltips are not used; the form shows its hints itself.
     options[Fl::OPTION_SHOW_TOOLTIPS] = 0;
     // No file chooser is ever opened.

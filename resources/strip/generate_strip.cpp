@@ -1,15 +1,23 @@
-// Build tool: draws the 200 x 18 spectrum strip and writes it as a baseline JPEG.
+// Build tool: draws the 200 x 18 spectrum strip and writes it as a baseline JPEG whose decoded
+// picture holds the silver border, the black frame and the reference colours exactly.
 // Usage: generate_strip OUTPUT.jpg
+
+#include "resources/JpegDecoder.h"
 
 // jpeglib.h needs size_t and FILE declared first; sorted order keeps <cstdio> ahead of it.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <limits>
+#include <map>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,7 +28,10 @@ constexpr int kQuality = 100;
 constexpr int kBlock = 8;
 constexpr int kBlocksAcross = (kWidth + kBlock - 1) / kBlock;
 constexpr int kBlocksDown = (kHeight + kBlock - 1) / kBlock;
-constexpr int kSearchRounds = 200;
+constexpr int kCorrectionRounds = 20000;
+constexpr int kStallRounds = 150;
+// How far a spectrum sample may be moved from its drawn value to change the rounding of its block.
+constexpr int kNudgeLimit = 1;
 
 struct Rgb {
     double r, g, b;
@@ -49,14 +60,13 @@ constexpr Rgb kPastelOfFirst = {0xF1, 0xC0, 0x98};
 constexpr Rgb kDarkOfFirst = {0x78, 0x46, 0x47};
 constexpr double kPastelTarget = 255.0;
 constexpr double kDarkTarget = 80.0;
+constexpr Rgb kSilver = {0xC0, 0xC0, 0xC0};
 
 constexpr int kSpectrumLeft = 3, kSpectrumRight = 196, kSpectrumTop = 3, kSpectrumBottom = 14;
 constexpr int kSaturatedTop = 8, kSaturatedBottom = 9;
 
-// Silver #C0C0C0 in YCbCr: a grey has no chroma.
-constexpr std::array<int, 3> kSilverYcc = {0xC0, 128, 128};
-
-using Image = std::vector<unsigned char>; // 3 samples a pixel, row-major
+using Ycc = std::array<int, 3>;
+using Samples = std::vector<unsigned char>; // Y, Cb, Cr a pixel, row-major
 
 double Lerp(double a, double b, double t) {
     return a + (b - a) * t;
@@ -112,38 +122,39 @@ bool IsBorder(int x, int y) {
            x > kSpectrumRight + 1;
 }
 
-unsigned char ToByte(double v) {
-    return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+bool IsSpectrum(int x, int y) {
+    return x >= kSpectrumLeft && x <= kSpectrumRight && y >= kSpectrumTop && y <= kSpectrumBottom;
 }
 
 Rgb ColourAt(int x, int y) {
     if (IsBorder(x, y)) {
-        return {0xC0, 0xC0, 0xC0};
+        return kSilver;
     }
-    if (x >= kSpectrumLeft && x <= kSpectrumRight && y >= kSpectrumTop && y <= kSpectrumBottom) {
+    if (IsSpectrum(x, y)) {
         return SpectrumAt(x, y);
     }
     return {0, 0, 0}; // the frame
 }
 
-// JFIF's RGB to YCbCr; the samples go to the encoder as they are, so the search below controls
-// exactly what is coded.
-Image DrawYcc() {
-    Image img(kWidth * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgb c = ColourAt(x, y);
-            const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-            unsigned char* p = &img[(y * kWidth + x) * 3];
-            p[0] = ToByte(luma);
-            p[1] = ToByte(128 + (c.b - luma) / 1.772);
-            p[2] = ToByte(128 + (c.r - luma) / 1.402);
-        }
-    }
-    return img;
+int ToSample(double v) {
+    return static_cast<int>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-std::vector<unsigned char> Encode(const Image& ycc) {
+// JFIF's RGB to YCbCr, rounded.
+Ycc ToYcc(const Rgb& c) {
+    const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    return {ToSample(luma), ToSample(128 + (c.b - luma) / 1.772),
+            ToSample(128 + (c.r - luma) / 1.402)};
+}
+
+std::uint32_t Packed(const Rgb& c) {
+    return 0xFF000000u | std::uint32_t(ToSample(c.r)) << 16 | std::uint32_t(ToSample(c.g)) << 8 |
+           std::uint32_t(ToSample(c.b));
+}
+
+// The samples go to the encoder as YCbCr, so that what is coded is exactly what the correction
+// below sets.
+std::vector<unsigned char> Encode(const Samples& ycc, int width, int height) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -151,8 +162,8 @@ std::vector<unsigned char> Encode(const Image& ycc) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_YCbCr;
     jpeg_set_defaults(&cinfo);
@@ -164,7 +175,7 @@ std::vector<unsigned char> Encode(const Image& ycc) {
     }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(&ycc[cinfo.next_scanline * kWidth * 3]);
+        JSAMPROW row = const_cast<unsigned char*>(&ycc[cinfo.next_scanline * width * 3]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -174,7 +185,8 @@ std::vector<unsigned char> Encode(const Image& ycc) {
     return out;
 }
 
-Image DecodeYcc(const std::vector<unsigned char>& jpeg) {
+// The decoded samples before the colour conversion: the quantity the correction steers.
+Samples DecodeYcc(const std::vector<unsigned char>& jpeg) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -184,9 +196,9 @@ Image DecodeYcc(const std::vector<unsigned char>& jpeg) {
     cinfo.out_color_space = JCS_YCbCr;
     cinfo.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&cinfo);
-    Image img(kWidth * kHeight * 3);
+    Samples img(std::size_t{cinfo.output_width} * cinfo.output_height * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &img[cinfo.output_scanline * kWidth * 3];
+        JSAMPROW row = &img[cinfo.output_scanline * cinfo.output_width * 3];
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -194,163 +206,306 @@ Image DecodeYcc(const std::vector<unsigned char>& jpeg) {
     return img;
 }
 
-// How far the decoded border samples of each block and component are from silver; each block
-// of each component decodes on its own, so each can be searched on its own.
-using BlockMiss = std::array<std::array<std::array<int, 3>, kBlocksAcross>, kBlocksDown>;
+// The program's own decoder, so the colours are checked as the program will show them.
+Picture DecodeAsTheProgramDoes(const std::vector<unsigned char>& jpeg) {
+    std::string error;
+    std::optional<Picture> picture = DecodeJpeg(jpeg, &error);
+    if (!picture) {
+        std::fprintf(stderr, "generate_strip: the strip does not decode: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return std::move(*picture);
+}
 
-BlockMiss MeasureMiss(const Image& decoded) {
-    BlockMiss miss{};
+// Not every colour has a YCbCr sample triple that the decoder's integer conversion turns back
+// into it, and the one nearest by the formula need not be it. So the candidates around the
+// formula's triple are each coded as a flat 8x8 block, which a quality-100 JPEG reproduces
+// exactly, and decoded the way the program decodes; the nearest candidate that comes back as
+// the colour is its code.
+std::optional<Ycc> CodeOf(const Rgb& colour) {
+    constexpr int radius = 3;
+    constexpr int side = 2 * radius + 1;
+    constexpr int candidates = side * side * side;
+    const Ycc centre = ToYcc(colour);
+    std::vector<Ycc> tried;
+    Samples blocks(std::size_t{candidates} * kBlock * kBlock * 3);
+    const int width = candidates * kBlock;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int db = -radius; db <= radius; ++db) {
+            for (int dr = -radius; dr <= radius; ++dr) {
+                const Ycc code = {std::clamp(centre[0] + dy, 0, 255),
+                                  std::clamp(centre[1] + db, 0, 255),
+                                  std::clamp(centre[2] + dr, 0, 255)};
+                const int left = static_cast<int>(tried.size()) * kBlock;
+                for (int y = 0; y < kBlock; ++y) {
+                    for (int x = left; x < left + kBlock; ++x) {
+                        for (int c = 0; c < 3; ++c) {
+                            blocks[(std::size_t(y) * width + x) * 3 + c] =
+                                static_cast<unsigned char>(code[c]);
+                        }
+                    }
+                }
+                tried.push_back(code);
+            }
+        }
+    }
+    const Picture decoded = DecodeAsTheProgramDoes(Encode(blocks, width, kBlock));
+    std::optional<Ycc> best;
+    int bestDistance = 0;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        if (decoded.At(static_cast<int>(i) * kBlock, 0) != Packed(colour)) {
+            continue;
+        }
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) {
+            distance += std::abs(tried[i][c] - centre[c]);
+        }
+        if (!best || distance < bestDistance) {
+            best = tried[i];
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// A pixel whose decoded colour must be exact: the border, the frame and the reference colours.
+struct Target {
+    int x, y;
+    Rgb colour;
+    Ycc code;
+};
+
+std::vector<Target> Targets() {
+    struct Reference {
+        int x, y;
+        Rgb colour;
+    };
+    std::vector<Reference> references;
+    for (const Stop& stop : kSaturated) {
+        references.push_back({stop.column, kSaturatedTop, stop.colour});
+    }
+    references.push_back({kSpectrumLeft, kSpectrumTop, kPastelOfFirst});
+    references.push_back({kSpectrumLeft, kSpectrumBottom, kDarkOfFirst});
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             if (IsBorder(x, y)) {
-                for (int c = 0; c < 3; ++c) {
-                    miss[y / kBlock][x / kBlock][c] +=
-                        std::abs(decoded[(y * kWidth + x) * 3 + c] - kSilverYcc[c]);
-                }
+                references.push_back({x, y, kSilver});
+            } else if (!IsSpectrum(x, y)) {
+                references.push_back({x, y, {0, 0, 0}});
             }
         }
     }
-    return miss;
+    std::map<std::uint32_t, std::optional<Ycc>> codes;
+    std::vector<Target> targets;
+    for (const Reference& r : references) {
+        auto [known, added] = codes.try_emplace(Packed(r.colour));
+        if (added) {
+            known->second = CodeOf(r.colour);
+        }
+        const std::optional<Ycc>& code = known->second;
+        if (!code) {
+            std::fprintf(stderr, "generate_strip: no YCbCr code decodes to #%06X\n",
+                         Packed(r.colour) & 0xFFFFFF);
+            std::exit(1);
+        }
+        targets.push_back({r.x, r.y, r.colour, *code});
+    }
+    return targets;
 }
 
-int TotalMiss(const BlockMiss& miss) {
-    int total = 0;
-    for (const auto& row : miss) {
-        for (const auto& block : row) {
-            for (int m : block) {
-                total += m;
+Samples Draw(const std::vector<Target>& targets) {
+    Samples img(std::size_t{kWidth} * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Ycc code = ToYcc(ColourAt(x, y));
+            for (int c = 0; c < 3; ++c) {
+                img[(std::size_t(y) * kWidth + x) * 3 + c] = static_cast<unsigned char>(code[c]);
             }
         }
     }
-    return total;
+    for (const Target& t : targets) {
+        for (int c = 0; c < 3; ++c) {
+            img[(std::size_t(t.y) * kWidth + t.x) * 3 + c] = static_cast<unsigned char>(t.code[c]);
+        }
+    }
+    return img;
 }
 
-// The coefficients of an encoded picture, held open so that single coefficients can be changed and
-// the picture coded again without a new DCT.
-class Coefficients {
-  public:
-    explicit Coefficients(const std::vector<unsigned char>& jpeg) : jpeg_(jpeg) {
-        in_.err = jpeg_std_error(&err_);
-        jpeg_create_decompress(&in_);
-        jpeg_mem_src(&in_, jpeg_.data(), jpeg_.size());
-        jpeg_read_header(&in_, TRUE);
-        arrays_ = jpeg_read_coefficients(&in_);
-    }
-    ~Coefficients() { jpeg_destroy_decompress(&in_); }
-    Coefficients(const Coefficients&) = delete;
-    Coefficients& operator=(const Coefficients&) = delete;
-
-    JCOEF& At(int component, int blockRow, int blockColumn, int k) {
-        JBLOCKARRAY row = in_.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in_),
-                                                      arrays_[component], blockRow, 1, TRUE);
-        return row[0][blockColumn][k];
-    }
-
-    std::vector<unsigned char> Write() {
-        jpeg_compress_struct out;
-        jpeg_error_mgr err;
-        out.err = jpeg_std_error(&err);
-        jpeg_create_compress(&out);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&out, &buffer, &size);
-        jpeg_copy_critical_parameters(&in_, &out);
-        jpeg_write_coefficients(&out, arrays_);
-        jpeg_finish_compress(&out);
-        jpeg_destroy_compress(&out);
-        std::vector<unsigned char> bytes(buffer, buffer + size);
-        std::free(buffer);
-        return bytes;
-    }
-
-  private:
-    std::vector<unsigned char> jpeg_;
-    jpeg_decompress_struct in_;
-    jpeg_error_mgr err_;
-    jvirt_barray_ptr* arrays_ = nullptr;
-};
-
-struct Step {
-    int k = -1; // no step
-    int by = 0;
-};
+std::size_t SampleIndex(int x, int y, int c) {
+    return (std::size_t(y) * kWidth + x) * 3 + c;
+}
 
 template <typename T>
 using PerBlock = std::array<std::array<std::array<T, 3>, kBlocksAcross>, kBlocksDown>;
 
-// Adds `by` to coefficient k of every block and component that still misses.
-void StepWhereMissing(Coefficients& coefficients, const BlockMiss& miss, int k, int by) {
-    for (int row = 0; row < kBlocksDown; ++row) {
-        for (int column = 0; column < kBlocksAcross; ++column) {
-            for (int c = 0; c < 3; ++c) {
-                if (miss[row][column][c] > 0) {
-                    JCOEF& coefficient = coefficients.At(c, row, column, k);
-                    coefficient = static_cast<JCOEF>(coefficient + by);
-                }
+// A change of one source sample, kept to be undone.
+struct Change {
+    std::size_t index;
+    unsigned char was;
+};
+
+// The JPEG round trip rounds each block's coefficients, which moves a decoded sample by a unit
+// now and then, most of all in the blocks where the border, the frame and the spectrum meet. So
+// the source is corrected by trial. The blocks of a baseline JPEG decode independently, and
+// without subsampling so do the components, so every block of every component that still misses
+// tries one change of one source sample in the same round, and keeps it unless the block now
+// misses by more. A change moves a target sample one unit against its error, or moves any sample
+// of the block by a unit, which changes how the block rounds: a target sample freely, a spectrum
+// sample within kNudgeLimit of its drawn value. A block that has not come nearer for
+// kStallRounds starts again from its drawn samples, its spectrum shaken within the same limit.
+class SourceCorrection {
+  public:
+    explicit SourceCorrection(const std::vector<Target>& targets)
+        : targets_(targets), drawn_(Draw(targets)), source_(drawn_),
+          targetAt_(std::size_t{kWidth} * kHeight) {
+        for (const Target& t : targets_) {
+            targetAt_[std::size_t(t.y) * kWidth + t.x] = &t;
+        }
+        for (auto& row : bestMiss_) {
+            for (auto& block : row) {
+                block.fill(std::numeric_limits<int>::max());
             }
         }
+        Code();
     }
-}
 
-// The 8x8 blocks along the top and the ends hold border, frame and spectrum together, and the DCT
-// round trip moves their border samples by a unit now and then. A search on the quantised
-// coefficients of those blocks finds a coding whose decoded border is exactly silver: one
-// coefficient step moves a sample by at most a quarter unit, so the frame and the spectrum stay as
-// they were to within about a unit. The blocks of the bottom rows are all border and come out
-// exact. Each round tries every single step everywhere at once (the blocks decode independently)
-// and takes, per block, the best step, or when none helps, a random one that does no harm.
-std::vector<unsigned char> EncodeWithExactBorder(int& remainingMiss) {
-    Coefficients coefficients(Encode(DrawYcc()));
-    std::vector<unsigned char> jpeg = coefficients.Write();
-    BlockMiss miss = MeasureMiss(DecodeYcc(jpeg));
-    std::minstd_rand random(1);
-    for (int round = 0; round < kSearchRounds && TotalMiss(miss) > 0; ++round) {
-        BlockMiss bestMiss = miss;
-        PerBlock<Step> best{};
-        PerBlock<Step> harmless{};
-        PerBlock<int> harmlessCount{};
-        for (int k = 0; k < DCTSIZE2; ++k) {
-            for (int by : {1, -1}) {
-                StepWhereMissing(coefficients, miss, k, by);
-                const BlockMiss tried = MeasureMiss(DecodeYcc(coefficients.Write()));
-                StepWhereMissing(coefficients, miss, k, -by);
-                for (int row = 0; row < kBlocksDown; ++row) {
-                    for (int column = 0; column < kBlocksAcross; ++column) {
-                        for (int c = 0; c < 3; ++c) {
-                            if (miss[row][column][c] == 0) {
-                                continue;
-                            }
-                            const int t = tried[row][column][c];
-                            if (t < bestMiss[row][column][c]) {
-                                bestMiss[row][column][c] = t;
-                                best[row][column][c] = {k, by};
-                            } else if (t == miss[row][column][c] &&
-                                       random() % ++harmlessCount[row][column][c] == 0) {
-                                harmless[row][column][c] = {k, by};
-                            }
-                        }
+    // The coding whose decoded targets are exact, or nothing after kCorrectionRounds.
+    std::optional<std::vector<unsigned char>> Run() {
+        for (int round = 0; round < kCorrectionRounds; ++round) {
+            if (Exact()) {
+                return jpeg_;
+            }
+            TryChanges();
+            RestartStalledBlocks();
+        }
+        return std::nullopt;
+    }
+
+  private:
+    bool Exact() const {
+        for (const auto& row : miss_) {
+            for (const auto& block : row) {
+                for (int m : block) {
+                    if (m != 0) {
+                        return false;
                     }
                 }
             }
         }
+        return true;
+    }
+
+    void Code() {
+        jpeg_ = Encode(source_, kWidth, kHeight);
+        decoded_ = DecodeYcc(jpeg_);
+        miss_ = {};
+        for (const Target& t : targets_) {
+            for (int c = 0; c < 3; ++c) {
+                miss_[t.y / kBlock][t.x / kBlock][c] +=
+                    std::abs(decoded_[SampleIndex(t.x, t.y, c)] - t.code[c]);
+            }
+        }
+    }
+
+    std::optional<Change> TryChange(int row, int column, int c) {
+        const int x = column * kBlock + int(random_() % kBlock);
+        const int y = row * kBlock + int(random_() % kBlock);
+        if (y >= kHeight) {
+            return std::nullopt;
+        }
+        const std::size_t i = SampleIndex(x, y, c);
+        const Target* target = targetAt_[std::size_t(y) * kWidth + x];
+        int step = random_() % 2 == 0 ? 1 : -1;
+        if (target != nullptr && decoded_[i] != target->code[c] && random_() % 2 == 0) {
+            step = decoded_[i] > target->code[c] ? -1 : 1;
+        }
+        const int moved = source_[i] + step;
+        if (moved < 0 || moved > 255 ||
+            (target == nullptr && std::abs(moved - drawn_[i]) > kNudgeLimit)) {
+            return std::nullopt;
+        }
+        const Change change{i, source_[i]};
+        source_[i] = static_cast<unsigned char>(moved);
+        return change;
+    }
+
+    void TryChanges() {
+        PerBlock<std::optional<Change>> changes{};
+        const PerBlock<int> before = miss_;
         for (int row = 0; row < kBlocksDown; ++row) {
             for (int column = 0; column < kBlocksAcross; ++column) {
                 for (int c = 0; c < 3; ++c) {
-                    const Step& step = best[row][column][c].k >= 0 ? best[row][column][c]
-                                                                   : harmless[row][column][c];
-                    if (step.k >= 0) {
-                        JCOEF& coefficient = coefficients.At(c, row, column, step.k);
-                        coefficient = static_cast<JCOEF>(coefficient + step.by);
+                    if (before[row][column][c] != 0) {
+                        changes[row][column][c] = TryChange(row, column, c);
                     }
                 }
             }
         }
-        jpeg = coefficients.Write();
-        miss = MeasureMiss(DecodeYcc(jpeg));
+        Code();
+        bool undone = false;
+        for (int row = 0; row < kBlocksDown; ++row) {
+            for (int column = 0; column < kBlocksAcross; ++column) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::optional<Change>& change = changes[row][column][c];
+                    if (change && miss_[row][column][c] > before[row][column][c]) {
+                        source_[change->index] = change->was;
+                        undone = true;
+                    }
+                }
+            }
+        }
+        if (undone) {
+            Code();
+        }
     }
-    remainingMiss = TotalMiss(miss);
-    return jpeg;
-}
+
+    void RestartStalledBlocks() {
+        bool restarted = false;
+        for (int row = 0; row < kBlocksDown; ++row) {
+            for (int column = 0; column < kBlocksAcross; ++column) {
+                for (int c = 0; c < 3; ++c) {
+                    const int miss = miss_[row][column][c];
+                    if (miss < bestMiss_[row][column][c]) {
+                        bestMiss_[row][column][c] = miss;
+                        stalled_[row][column][c] = 0;
+                    } else if (miss > 0 && ++stalled_[row][column][c] > kStallRounds) {
+                        Restart(row, column, c);
+                        bestMiss_[row][column][c] = std::numeric_limits<int>::max();
+                        stalled_[row][column][c] = 0;
+                        restarted = true;
+                    }
+                }
+            }
+        }
+        if (restarted) {
+            Code();
+        }
+    }
+
+    void Restart(int row, int column, int c) {
+        for (int y = row * kBlock; y < std::min(kHeight, (row + 1) * kBlock); ++y) {
+            for (int x = column * kBlock; x < (column + 1) * kBlock; ++x) {
+                const std::size_t i = SampleIndex(x, y, c);
+                int sample = drawn_[i];
+                if (targetAt_[std::size_t(y) * kWidth + x] == nullptr) {
+                    sample += int(random_() % (2 * kNudgeLimit + 1)) - kNudgeLimit;
+                }
+                source_[i] = static_cast<unsigned char>(std::clamp(sample, 0, 255));
+            }
+        }
+    }
+
+    const std::vector<Target>& targets_;
+    const Samples drawn_;
+    Samples source_;
+    std::vector<const Target*> targetAt_;
+    std::vector<unsigned char> jpeg_;
+    Samples decoded_;
+    PerBlock<int> miss_{};
+    PerBlock<int> bestMiss_{};
+    PerBlock<int> stalled_{};
+    std::minstd_rand random_{1};
+};
 
 } // namespace
 
@@ -359,14 +514,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.jpg\n", argv[0]);
         return 2;
     }
-    int remainingMiss = 0;
-    const std::vector<unsigned char> jpeg = EncodeWithExactBorder(remainingMiss);
-    if (remainingMiss != 0) {
-        std::fprintf(stderr, "generate_strip: the border misses silver by %d in all\n",
-                     remainingMiss);
+    const std::vector<Target> targets = Targets();
+    const std::optional<std::vector<unsigned char>> jpeg = SourceCorrection(targets).Run();
+    if (!jpeg) {
+        std::fprintf(stderr, "generate_strip: no coding found that decodes the border, the frame "
+                             "and the reference colours exactly\n");
+        return 1;
+    }
+    // The codes were chosen through the program's decoder; this checks the colours themselves.
+    const Picture picture = DecodeAsTheProgramDoes(*jpeg);
+    for (const Target& t : targets) {
+        if (picture.At(t.x, t.y) != Packed(t.colour)) {
+            std::fprintf(stderr, "generate_strip: (%d,%d) decodes to #%06X, not #%06X\n", t.x, t.y,
+                         picture.At(t.x, t.y) & 0xFFFFFF, Packed(t.colour) & 0xFFFFFF);
+            return 1;
+        }
     }
     std::FILE* f = std::fopen(argv[1], "wb");
-    if (!f || std::fwrite(jpeg.data(), 1, jpeg.size(), f) != jpeg.size() || std::fclose(f) != 0) {
+    if (!f || std::fwrite(jpeg->data(), 1, jpeg->size(), f) != jpeg->size() ||
+        std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 1;
     }

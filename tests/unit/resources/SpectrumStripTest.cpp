@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -92,15 +94,15 @@ TEST(SpectrumStrip, SilverBorderDecodesExactly) {
     EXPECT_EQ(inexact, 0);
 }
 
-TEST(SpectrumStrip, BlackFrameSurroundsTheSpectrum) {
+TEST(SpectrumStrip, BlackFrameSurroundsTheSpectrumExactly) {
     const Picture& strip = SpectrumStrip();
     for (int x = 2; x <= 197; ++x) {
-        EXPECT_TRUE(Near(strip, x, 2, 0xFF000000));
-        EXPECT_TRUE(Near(strip, x, 15, 0xFF000000));
+        EXPECT_EQ(Hex(strip.At(x, 2)), "#000000") << "frame (" << x << ",2)";
+        EXPECT_EQ(Hex(strip.At(x, 15)), "#000000") << "frame (" << x << ",15)";
     }
     for (int y = 2; y <= 15; ++y) {
-        EXPECT_TRUE(Near(strip, 2, y, 0xFF000000));
-        EXPECT_TRUE(Near(strip, 197, y, 0xFF000000));
+        EXPECT_EQ(Hex(strip.At(2, y)), "#000000") << "frame (2," << y << ")";
+        EXPECT_EQ(Hex(strip.At(197, y)), "#000000") << "frame (197," << y << ")";
     }
 }
 
@@ -110,22 +112,78 @@ TEST(SpectrumStrip, AllPixelsOpaque) {
     }
 }
 
-TEST(SpectrumStrip, HitsTheReferenceColours) {
+struct Reference {
+    int x, y;
+    const char* colour;
+};
+constexpr Reference kReferences[] = {
+    {3, 8, "#E42A2B"},   {27, 8, "#EFD800"},  {63, 8, "#01A75F"},  {99, 8, "#00B7EF"},
+    {123, 8, "#2F479D"}, {135, 8, "#4F1180"}, {159, 8, "#C1007F"}, {195, 8, "#DD012F"},
+    {3, 3, "#F1C098"},   {3, 14, "#784647"},
+};
+
+TEST(SpectrumStrip, HoldsTheReferenceColoursExactly) {
     const Picture& strip = SpectrumStrip();
-    struct Reference {
-        int x, y;
-        std::uint32_t colour;
-    };
-    const Reference references[] = {
-        {3, 8, 0xE42A2B},   {27, 8, 0xEFD800},  {63, 8, 0x01A75F},  {99, 8, 0x00B7EF},
-        {123, 8, 0x2F479D}, {135, 8, 0x4F1180}, {159, 8, 0xC1007F}, {195, 8, 0xDD012F},
-        {3, 3, 0xF1C098},   {3, 14, 0x784647},
-    };
-    for (const Reference& r : references) {
-        EXPECT_TRUE(Near(strip, r.x, r.y, r.colour));
-        if (r.y == 8) { // rows 8 and 9 both carry the saturated hue
-            EXPECT_TRUE(Near(strip, r.x, 9, r.colour));
+    for (const Reference& r : kReferences) {
+        EXPECT_EQ(Hex(strip.At(r.x, r.y)), r.colour) << "at (" << r.x << "," << r.y << ")";
+    }
+}
+
+// Rows 8 and 9 both carry the saturated hue; row 9 is not a reference, so only near it.
+TEST(SpectrumStrip, RowNineRepeatsTheSaturatedHue) {
+    const Picture& strip = SpectrumStrip();
+    for (const Reference& r : kReferences) {
+        if (r.y == 8) {
+            EXPECT_TRUE(Near(strip, r.x, 9, 0xFF000000u | std::stoul(r.colour + 1, nullptr, 16)));
         }
+    }
+}
+
+// Hue in degrees, with red just below zero counted as negative so that the strip's start, red,
+// comes before orange.
+double Hue(std::uint32_t p) {
+    const double r = Picture::Red(p), g = Picture::Green(p), b = Picture::Blue(p);
+    const double max = std::max({r, g, b}), min = std::min({r, g, b});
+    if (max == min) {
+        return 0;
+    }
+    double hue = 0;
+    if (max == r) {
+        hue = 60 * std::fmod((g - b) / (max - min) + 6, 6.0);
+    } else if (max == g) {
+        hue = 60 * ((b - r) / (max - min) + 2);
+    } else {
+        hue = 60 * ((r - g) / (max - min) + 4);
+    }
+    return hue > 355 ? hue - 360 : hue;
+}
+
+// Red, orange, yellow, green, cyan, blue, violet, magenta, pinkish red, left to right: the hue of
+// the saturated rows only ever grows, give or take the JPEG's rounding, and passes each of them.
+TEST(SpectrumStrip, SaturatedRowsRunThroughTheHuesInOrder) {
+    const Picture& strip = SpectrumStrip();
+    constexpr double kJitter = 2.0;
+    struct Passed {
+        const char* name;
+        double from, to;
+    };
+    const Passed hues[] = {{"orange", 20, 40},    {"yellow", 50, 65},       {"green", 100, 160},
+                           {"cyan", 180, 200},    {"blue", 215, 240},       {"violet", 265, 285},
+                           {"magenta", 295, 325}, {"pinkish red", 335, 355}};
+    for (int y : {8, 9}) {
+        double previous = Hue(strip.At(3, y));
+        EXPECT_LT(std::abs(previous), 5) << "row " << y << " starts at red";
+        std::size_t next = 0;
+        for (int x = 4; x <= 196; ++x) {
+            const double hue = Hue(strip.At(x, y));
+            EXPECT_GE(hue, previous - kJitter) << "row " << y << " column " << x;
+            previous = std::max(previous, hue);
+            if (next < std::size(hues) && hue >= hues[next].from && hue <= hues[next].to) {
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, std::size(hues)) << "row " << y << " skips " << hues[next].name;
+        EXPECT_GT(previous, 340) << "row " << y << " ends at a pinkish red";
     }
 }
 
