@@ -11,6 +11,7 @@
 #include "fltk/FltkOptions.h"
 #include "fltk/FormWindow.h"
 #include "fltk/HintWindow.h"
+#include "fltk/InputMethod.h"
 #include "fltk/MenuSafeClose.h"
 #include "toolkit/TextWrap.h"
 
@@ -82,18 +83,15 @@ std::optional<std::string> FltkBackend::Open() {
     }
     fl_display = opening.display;
     PrefetchAtoms(fl_display, kFltkAtoms);
-    fl_open_display(fl_display);
+    OpenFltkDisplay(fl_display);
     DrawTextWithoutRenderOnIndexedVisuals(fl_display);
     // Before the first event is read: FLTK's own paste and drop handling must never see one.
     InstallFieldPaste(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.
     frameProbe_ = StartFrameProbe(fl_display);
     Fl::add_system_handler(AnswerWindowManagerPing, nullptr);
-    RegisterFontDirectories();
-    if (!HaveUsableFonts()) {
-        return "tincturo: no usable fonts to draw on the X display " + opening.name +
-               ": fontconfig finds none (install fonts-liberation)";
-    }
+    SetNoFontsMessage("tincturo: no usable fonts to draw on the X display " + opening.name +
+                      ": fontconfig finds none (install fonts-liberation)");
     Fl::visual(FL_RGB);
     Fl::visible_focus(1);
     KeepCloseRequestsDuringMenus();

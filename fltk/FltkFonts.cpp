@@ -5,31 +5,42 @@
 #include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 
-void RegisterFontDirectories() {
-    // Debian's fonts-wine ships a Tahoma look-alike that fontconfig does not index by default.
+namespace {
+
+std::string noFontsMessage = "tincturo: no usable fonts";
+bool firstFontOpened = false;
+
+// FLTK reports a font it cannot open at all, not even its last resort, and then exits with
+// status 1; only the first font opened can meet that, when fontconfig knows no font.
+void ReportNoFonts(const char*, ...) {
+    std::fprintf(stderr, "%s\n", noFontsMessage.c_str());
+}
+
+// Debian's fonts-wine ships a Tahoma look-alike where fontconfig does not look by default; the
+// folder is added the first time that family is asked for.
+void ReachSubstitutesFor(const std::string& family) {
+    static bool added = false;
+    if (added || family != "Tahoma") {
+        return;
+    }
+    added = true;
     FcConfigAppFontAddDir(FcConfigGetCurrent(),
                           reinterpret_cast<const FcChar8*>("/usr/share/wine/fonts"));
 }
 
-bool HaveUsableFonts() {
-    FcPattern* any = FcPatternCreate();
-    FcObjectSet* files = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* found = FcFontList(nullptr, any, files);
-    const bool usable = found != nullptr && found->nfont > 0;
-    if (found != nullptr) {
-        FcFontSetDestroy(found);
-    }
-    FcObjectSetDestroy(files);
-    FcPatternDestroy(any);
-    return usable;
+} // namespace
+
+void SetNoFontsMessage(std::string message) {
+    noFontsMessage = std::move(message);
 }
 
-int SelectFont(const TFont& font) {
+int FontId(const TFont& font) {
     static std::map<std::pair<std::string, bool>, int> ids;
     static int nextId = FL_FREE_FONT;
     const auto key = std::make_pair(font.Name, font.Bold);
@@ -41,8 +52,23 @@ int SelectFont(const TFont& font) {
         Fl::set_font(static_cast<Fl_Font>(nextId), names[nextId].c_str());
         it = ids.emplace(key, nextId++).first;
     }
-    fl_font(static_cast<Fl_Font>(it->second), static_cast<Fl_Fontsize>(std::abs(font.Height)));
     return it->second;
+}
+
+int SelectFont(const TFont& font) {
+    const int id = FontId(font);
+    ReachSubstitutesFor(font.Name);
+    const auto size = static_cast<Fl_Fontsize>(std::abs(font.Height));
+    if (firstFontOpened) {
+        fl_font(static_cast<Fl_Font>(id), size);
+        return id;
+    }
+    void (*error)(const char*, ...) = Fl::error;
+    Fl::error = ReportNoFonts;
+    fl_font(static_cast<Fl_Font>(id), size);
+    Fl::error = error;
+    firstFontOpened = true;
+    return id;
 }
 
 TextExtent MeasureText(const TFont& font, const std::string& text) {

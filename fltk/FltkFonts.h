@@ -4,12 +4,12 @@
 
 #include <string>
 
-// Makes the desktop's font substitutes reachable (the Tahoma look-alike lives outside
-// fontconfig's paths) and selects a toolkit font for FLTK drawing.
-void RegisterFontDirectories();
-// False when fontconfig knows no font at all: nothing the program shows could be drawn.
-bool HaveUsableFonts();
-// Selects the font for fl_draw/fl_width and returns FLTK's font id.
+// What the program prints, and exits with status 1, when not even the first font it opens can be
+// found: nothing it shows could be drawn.
+void SetNoFontsMessage(std::string message);
+// FLTK's font id for `font`, without opening it: fonts open when first drawn or measured.
+int FontId(const TFont& font);
+// Selects the font for fl_draw/fl_width and returns FLTK's font id; opens it the first time.
 int SelectFont(const TFont& font);
 
 // How wide `text` is and how high one line is in `font`, as FLTK draws them; selects the font.

@@ -3,11 +3,14 @@
 #include "fltk/EventTranslation.h"
 #include "fltk/FieldPaste.h"
 #include "fltk/FltkFonts.h"
+#include "fltk/InputMethod.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TForm.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 
@@ -15,7 +18,7 @@ NativeEdit::NativeEdit(TForm& form, TEdit& edit)
     : Fl_Input(edit.BoundsInForm().Left, edit.BoundsInForm().Top, edit.Width(), edit.Height()),
       form_(form), edit_(edit) {
     const TFont& font = edit.EffectiveFont();
-    textfont(static_cast<Fl_Font>(SelectFont(font)));
+    textfont(static_cast<Fl_Font>(FontId(font)));
     textsize(std::abs(font.Height));
     box(FL_DOWN_BOX);
     when(FL_WHEN_CHANGED);
@@ -80,6 +83,9 @@ int NativeEdit::handle(int event) {
         form_.FocusByMouse(edit_);
         break;
     case FL_FOCUS:
+        if (window() != nullptr && window()->shown()) {
+            FocusInputMethod(fl_xid(window()));
+        }
         if (Fl::event() != FL_PUSH && edit_.AutoSelect) {
             const int result = Fl_Input::handle(event);
             position(size(), 0);

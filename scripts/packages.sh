@@ -19,7 +19,9 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/screenshots: the program under Xvfb and openbox, photographed.
 SCREENSHOT_PACKAGES=(xvfb openbox x11-utils x11-xserver-utils xdotool imagemagick)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
-BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox)
+# valgrind: bench/run counts instructions to the first frame with callgrind.
+BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox
+  valgrind)
 # scripts/fuzz: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Other colour pickers bench/run --with-peers compares against, each optional; a session bus

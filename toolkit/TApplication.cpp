@@ -23,9 +23,8 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     try {
         raw->LoadDefinition();
         raw->ScaleToDensity(backend_.ScreenDpi());
-        for (TControl* control : raw->AllControls()) {
-            control->AdjustSize(backend_);
-        }
+        // Sized to their text once they can show: measuring opens fonts.
+        raw->sizePending_ = raw->AllControls();
         raw->CreateHandle();
     } catch (...) {
         forms_.pop_back();

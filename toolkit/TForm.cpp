@@ -67,7 +67,23 @@ void TForm::CreateHandle() {
     }
 }
 
+void TForm::AdjustSizesThatMayShow() {
+    std::erase_if(sizePending_, [this](TControl* control) {
+        // Self-sizing grows right and down from the top-left corner, so a control may show
+        // once that corner lies above and left of the far corner of its parent's visible part.
+        const TRect area = control->Parent() != nullptr ? control->Parent()->VisibleRectInForm()
+                                                        : VisibleRectInForm();
+        const TRect at = control->BoundsInForm();
+        if (area.IsEmpty() || at.Left >= area.Right() || at.Top >= area.Bottom()) {
+            return false;
+        }
+        control->AdjustSize(application_.GetBackend());
+        return true;
+    });
+}
+
 void TForm::Show() {
+    AdjustSizesThatMayShow();
     CreateHandle();
     if (Visible) {
         native_->BringToFront();
@@ -204,6 +220,7 @@ void TForm::ClientResized(int width, int height) {
         return;
     }
     SetClientSize(width, height);
+    AdjustSizesThatMayShow();
 }
 
 void TForm::StartWindowDrag() {

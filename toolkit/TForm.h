@@ -87,12 +87,16 @@ class TForm : public TWinControl {
     friend class TApplication;
 
   private:
+    // Controls that size themselves to their content do it the first time they can show: a
+    // control cut off by the client area, or on a form not yet shown, measures nothing.
+    void AdjustSizesThatMayShow();
     void PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty);
     std::vector<TWinControl*> TabStops() const;
     void FocusByKeyboard(TWinControl& control);
 
     TApplication& application_;
     std::vector<std::unique_ptr<TObject>> controls_;
+    std::vector<TControl*> sizePending_;
     MouseDispatcher dispatcher_{*this};
     std::unique_ptr<NativeWindow> native_;
     TWindowState windowState_ = TWindowState::wsNormal;

@@ -12,9 +12,14 @@
 //   every move is its own event, and the program's CPU time (schedstat) over the moves divided
 //   by their count; then the pointer rests and the program's wake-ups and CPU are counted.
 //
-//   tincturo_bench_pick --program PATH --raw PATH [--grabc PATH] [--runs N]
+// - Instructions to grab (with --valgrind): the pick and the bare grab once more each under
+//   callgrind, ended by SIGTERM as soon as the grab is seen; every instruction executed to that
+//   point, the waits on the X server (poll) and the request flushes (writev).
+//
+//   tincturo_bench_pick --program PATH --raw PATH [--grabc PATH] [--runs N] [--valgrind PATH]
 
 #include "bench/support/BenchDesktop.h"
+#include "bench/support/Callgrind.h"
 #include "bench/support/Clock.h"
 #include "bench/support/Launch.h"
 #include "bench/support/ProcStats.h"
@@ -48,17 +53,21 @@ constexpr double kClickTargetMs = 5;
 constexpr int kMoves = 400;
 constexpr double kMovePaceMs = 4;
 constexpr double kRestSeconds = 5;
+// Under callgrind a start takes some fifty times as long.
+constexpr double kCallgrindTimeoutMs = 300000;
+constexpr int kCallgrindGraceMs = 60000;
 
 struct Options {
     std::string program;
     std::string raw;
     std::string grabc;
+    std::string valgrind;
     int runs = 15;
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr, "usage: tincturo_bench_pick --program PATH --raw PATH [--grabc PATH] "
-                         "[--runs N]\n");
+                         "[--runs N] [--valgrind PATH]\n");
     std::exit(2);
 }
 
@@ -76,6 +85,8 @@ Options ParseOptions(int argc, char** argv) {
             options.raw = value;
         } else if (arg == "--grabc") {
             options.grabc = value;
+        } else if (arg == "--valgrind") {
+            options.valgrind = value;
         } else if (arg == "--runs") {
             options.runs = std::atoi(value.c_str());
         } else {
@@ -107,10 +118,10 @@ class GrabWatcher {
     }
 
     // CLOCK_MONOTONIC when the pointer was grabbed (or ungrabbed), nothing on a timeout.
-    std::optional<double> WaitForGrab(bool grabbed) {
+    std::optional<double> WaitForGrab(bool grabbed, double timeoutMs = kGrabTimeoutMs) {
         const int wanted = grabbed ? LeaveNotify : EnterNotify;
         const int mode = grabbed ? NotifyGrab : NotifyUngrab;
-        const double deadline = MonotonicMs() + kGrabTimeoutMs;
+        const double deadline = MonotonicMs() + timeoutMs;
         for (;;) {
             while (XPending(display_) > 0) {
                 XEvent event;
@@ -311,6 +322,33 @@ std::optional<MoveCost> MeasureMoves(BenchDesktop& desktop, GrabWatcher& watcher
     return cost;
 }
 
+// One start under callgrind, ended as soon as the grab is seen.
+std::optional<CallgrindCounts> CountToGrab(BenchDesktop& desktop, GrabWatcher& watcher,
+                                           const std::string& valgrind,
+                                           const std::vector<std::string>& argv) {
+    watcher.Drain();
+    const std::string output = "/tmp/tincturo-bench-pick-callgrind-" + std::to_string(getpid());
+    const LaunchedProgram launched =
+        LaunchProgram(UnderCallgrind(valgrind, output, argv), desktop.DisplayName(), "");
+    if (!launched.failure.empty()) {
+        std::fprintf(stderr, "pick: %s\n", launched.failure.c_str());
+        return std::nullopt;
+    }
+    const bool grabbed = watcher.WaitForGrab(true, kCallgrindTimeoutMs).has_value();
+    // Callgrind writes its counts as the program ends; the grab ends with it.
+    EndProgram(launched.pid, kCallgrindGraceMs);
+    watcher.WaitForGrab(false);
+    std::optional<CallgrindCounts> counts = ReadCallgrindCounts(output);
+    std::remove(output.c_str());
+    if (!grabbed || !counts) {
+        std::fprintf(stderr, "pick: %s under callgrind never grabbed\n", argv[0].c_str());
+        return std::nullopt;
+    }
+    std::fprintf(stderr, "  %-16s %lld instructions, %lld waits, %lld flushes\n", argv[0].c_str(),
+                 counts->instructions, counts->waits, counts->flushes);
+    return counts;
+}
+
 std::string MsFigure(const Summary& s) {
     return Fixed(s.median, 2) + " ms median (" + Fixed(s.min, 2) + "-" + Fixed(s.max, 2) + ")";
 }
@@ -372,6 +410,33 @@ int main(int argc, char** argv) {
     PrintRow("Exec to grab, bare Xlib grab", figure(candidates[1]), "", "reference");
     if (candidates.size() > 2) {
         PrintRow("Exec to grab, grabc", figure(candidates[2]), "", ratios(candidates[2]));
+    }
+
+    if (!options.valgrind.empty()) {
+        const auto pick = CountToGrab(desktop, watcher, options.valgrind, candidates[0].argv);
+        const auto bare = CountToGrab(desktop, watcher, options.valgrind, candidates[1].argv);
+        if (!pick || !bare) {
+            PrintRow("Instructions to grab", "failed", "", "FAILED");
+            return 1;
+        }
+        const auto ratio = [](long long value, long long reference) {
+            return static_cast<double>(value) / static_cast<double>(reference);
+        };
+        const auto figure = [](const CallgrindCounts& c) {
+            return Fixed(static_cast<double>(c.instructions) / 1e6, 2) + " M (callgrind), " +
+                   std::to_string(c.waits) + " waits (poll), " + std::to_string(c.flushes) +
+                   " flushes (writev)";
+        };
+        PrintRow(
+            "Instructions to grab, tincturo --pick", figure(*pick), "",
+            Fixed(ratio(pick->instructions, bare->instructions), 2) + "x bare grab (round trips " +
+                Fixed(ratio(pick->waits, bare->waits), 2) + "x; wall " +
+                Fixed(Summarise(candidates[0].ms).median / Summarise(candidates[1].ms).median, 2) +
+                "x, CPU " +
+                Fixed(Summarise(candidates[0].cpuMs).median / Summarise(candidates[1].cpuMs).median,
+                      2) +
+                "x)");
+        PrintRow("Instructions to grab, bare Xlib grab", figure(*bare), "", "reference");
     }
 
     std::vector<double> clicks;

@@ -3,6 +3,7 @@
 //
 //   tincturo_bench_startup --program PATH --floor PATH [--peer NAME=PATH]...
 //                          [--variant NAME=PATH]... [--runs N] [--idle-seconds S]
+//                          [--valgrind PATH]
 //
 // Start-up: from the exec (CLOCK_MONOTONIC in the child right before execve) until the main
 // window is managed, mapped and its first complete frame has reached the server (FrameRule).
@@ -10,11 +11,15 @@
 // counted. Memory: VmRSS and VmHWM one second after the first frame, in every run. Idle: one
 // more start per candidate, then from one second after the first frame, CPU time and context
 // switches (every thread) over the idle period, with the pointer parked off the window.
+// Instructions (with --valgrind): Tincturo and the floor once more each under callgrind, ended
+// by SIGTERM as soon as the first frame is seen; every instruction executed to that point, the
+// waits on the X server (poll calls: replies and events) and the request flushes (writev).
 //
 // A peer is another colour picker (StableContent rule); a variant is another build of Tincturo,
 // for weighing a change (ColourBoxDrawn rule). Both are reported without targets.
 
 #include "bench/support/BenchDesktop.h"
+#include "bench/support/Callgrind.h"
 #include "bench/support/Clock.h"
 #include "bench/support/FirstFrame.h"
 #include "bench/support/ProcStats.h"
@@ -24,14 +29,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double kFirstFrameTarget = 2.0;
-constexpr double kRssTarget = 1.6;
+constexpr double kRssTarget = 1.25;
+constexpr double kInstructionsTarget = 1.25;
+constexpr double kRoundTripTarget = 1.5;
+// Under callgrind a start takes some fifty times as long.
+constexpr int kCallgrindTimeoutMs = 300000;
+constexpr int kCallgrindGraceMs = 60000;
 
 struct Candidate {
     enum class Role { Program, Floor, Peer };
@@ -51,18 +63,20 @@ struct Candidate {
     std::vector<double> hwmKb;
     UsageRate idle;
     bool idleMeasured = false;
+    std::optional<CallgrindCounts> counted;
 };
 
 struct Options {
     std::vector<Candidate> candidates;
     int runs = 15;
     double idleSeconds = 10;
+    std::string valgrind;
 };
 
 void Usage() {
     std::fprintf(stderr, "usage: tincturo_bench_startup --program PATH --floor PATH "
                          "[--peer NAME=PATH]... [--variant NAME=PATH]... [--runs N] "
-                         "[--idle-seconds S]\n");
+                         "[--idle-seconds S] [--valgrind PATH]\n");
     std::exit(2);
 }
 
@@ -99,6 +113,8 @@ Options ParseOptions(int argc, char** argv) {
             options.runs = std::atoi(value.c_str());
         } else if (arg == "--idle-seconds") {
             options.idleSeconds = std::atof(value.c_str());
+        } else if (arg == "--valgrind") {
+            options.valgrind = value;
         } else {
             Usage();
         }
@@ -172,6 +188,83 @@ bool MeasureIdle(BenchDesktop& desktop, Candidate& c, double seconds) {
     return true;
 }
 
+// One start under callgrind, ended as soon as its first frame is seen.
+bool CountInstructions(BenchDesktop& desktop, Candidate& c, const std::string& valgrind) {
+    const std::string output =
+        "/tmp/tincturo-bench-callgrind-" + std::to_string(getpid()) + "-" + c.name;
+    StartedCandidate started = StartCandidate(desktop, UnderCallgrind(valgrind, output, {c.path}),
+                                              c.rule, kCallgrindTimeoutMs);
+    if (!started.Started()) {
+        std::fprintf(stderr, "%s under callgrind: %s\n", c.name.c_str(), started.failure.c_str());
+        std::remove(output.c_str());
+        return false;
+    }
+    // Callgrind writes its counts as the program ends.
+    EndProgram(started.process.pid, kCallgrindGraceMs);
+    started.process.pid = -1;
+    EndCandidate(desktop, started);
+    c.counted = ReadCallgrindCounts(output);
+    std::remove(output.c_str());
+    if (c.counted) {
+        std::fprintf(stderr, "  %-14s %lld instructions, %lld waits, %lld flushes\n",
+                     c.name.c_str(), c.counted->instructions, c.counted->waits, c.counted->flushes);
+    }
+    return c.counted.has_value();
+}
+
+std::string Millions(long long count) {
+    return Fixed(static_cast<double>(count) / 1e6, 2) + " M";
+}
+
+double Ratio(long long value, long long reference) {
+    return reference > 0 ? static_cast<double>(value) / static_cast<double>(reference) : 0;
+}
+
+// The callgrind counts of Tincturo and the floor, and every ratio to the floor in one row.
+void PrintCountRows(const std::vector<Candidate>& all, const Candidate& floor,
+                    const Summary& floorFrame, const Summary& floorRss) {
+    const Candidate* program = nullptr;
+    for (const Candidate& c : all) {
+        if (c.role == Candidate::Role::Program) {
+            program = &c;
+        }
+    }
+    if (program == nullptr || !program->counted || !floor.counted) {
+        if (program != nullptr && (program->counted || floor.counted)) {
+            PrintRow("instructions to first frame", "failed: see the log", "", "FAILED");
+        }
+        return;
+    }
+    const CallgrindCounts& p = *program->counted;
+    const CallgrindCounts& f = *floor.counted;
+    const double instructions = Ratio(p.instructions, f.instructions);
+    const double waits = Ratio(p.waits, f.waits);
+    PrintRow("instructions to first frame: tincturo", Millions(p.instructions) + " (callgrind)",
+             "<= " + Fixed(kInstructionsTarget, 2) + "x floor",
+             RatioVerdict(instructions, "floor", instructions <= kInstructionsTarget));
+    PrintRow("instructions to first frame: floor", Millions(f.instructions) + " (callgrind)", "",
+             "reference");
+    PrintRow("X round trips to first frame: tincturo",
+             std::to_string(p.waits) + " waits on the server (poll), " + std::to_string(p.flushes) +
+                 " request flushes (writev)",
+             "<= " + Fixed(kRoundTripTarget, 1) + "x floor",
+             RatioVerdict(waits, "floor", waits <= kRoundTripTarget) + " (flushes " +
+                 Fixed(Ratio(p.flushes, f.flushes), 2) + "x)");
+    PrintRow("X round trips to first frame: floor",
+             std::to_string(f.waits) + " waits on the server (poll), " + std::to_string(f.flushes) +
+                 " request flushes (writev)",
+             "", "reference");
+    if (program->firstFrameMs.empty() || program->rssKb.empty()) {
+        return;
+    }
+    PrintRow("tincturo / floor, side by side",
+             "instructions " + Fixed(instructions, 2) + "x, wall " +
+                 Fixed(Summarise(program->firstFrameMs).median / floorFrame.median, 2) + "x, CPU " +
+                 Fixed(Summarise(program->cpuMs).median / Summarise(floor.cpuMs).median, 2) +
+                 "x, RSS " + Fixed(Summarise(program->rssKb).median / floorRss.median, 2) +
+                 "x, round trips " + Fixed(waits, 2) + "x");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +293,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "startup: %s failed: %s\n", c.name.c_str(),
                              c.skipReason.c_str());
                 return 1;
+            }
+        }
+    }
+    if (!options.valgrind.empty()) {
+        std::fprintf(stderr, "instructions: Tincturo and the floor under callgrind\n");
+        for (Candidate& c : all) {
+            if (c.role != Candidate::Role::Peer) {
+                CountInstructions(desktop, c, options.valgrind);
             }
         }
     }
@@ -253,7 +354,7 @@ int main(int argc, char** argv) {
         if (c.role == Candidate::Role::Floor) {
             verdict = "reference";
         } else if (c.role == Candidate::Role::Program) {
-            target = "RSS <= " + Fixed(kRssTarget, 1) + "x floor";
+            target = "RSS <= " + Fixed(kRssTarget, 2) + "x floor";
             verdict = RatioVerdict(ratio, "floor", ratio <= kRssTarget);
         } else {
             verdict = Fixed(ratio, 2) + "x floor";
@@ -262,6 +363,7 @@ int main(int argc, char** argv) {
                  "VmRSS " + Mb(rss) + ", VmHWM " + Mb(Summarise(c.hwmKb).median) + " (medians)",
                  target, verdict);
     }
+    PrintCountRows(all, *floor, floorFrame, floorRss);
     for (const Candidate& c : all) {
         if (!c.idleMeasured) {
             continue;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What callgrind counted over one run of a program: exact and repeatable where wall and CPU
+// times swing with the machine's load.
+struct CallgrindCounts {
+    // Every instruction the program executed, the dynamic loader's included.
+    long long instructions = 0;
+    // Calls of poll(): each time the program waited on the X server, for a reply or an event.
+    long long waits = 0;
+    // Calls of writev(): each time it flushed requests to the server.
+    long long flushes = 0;
+};
+
+// argv run under callgrind, which writes its counts to outputPath when the program ends (a
+// SIGTERM included).
+std::vector<std::string> UnderCallgrind(const std::string& valgrind, const std::string& outputPath,
+                                        const std::vector<std::string>& argv);
+
+// The counts of a callgrind output file; nothing when it is missing or has no totals.
+std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path);

@@ -1,0 +1,86 @@
+#include "fltk/InputMethod.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+// FLTK's own, which its headers do not declare: the input context its key handling uses.
+extern XIC fl_xim_ic;
+
+namespace {
+
+XIM inputMethod = nullptr;
+XIC inputContext = nullptr;
+XWindowId focusWindow = 0;
+bool opened = false;
+
+void IgnoreWarning(const char*, ...) {}
+
+// FLTK tries to open its own method again whenever the pointer enters one of its windows, and
+// clears fl_xim_ic on the way when that is refused; ours is put back before the next event.
+int RestoreInputContext(void*, void*) {
+    fl_xim_ic = inputContext;
+    return 0;
+}
+
+// The root-window style (nothing drawn by us): the only one Xlib's own method offers without a
+// locale, and one every input method server offers.
+constexpr XIMStyle kStyle = XIMPreeditNothing | XIMStatusNothing;
+
+bool OffersStyle(XIM method) {
+    XIMStyles* styles = nullptr;
+    if (XGetIMValues(method, XNQueryInputStyle, &styles, nullptr) != nullptr || styles == nullptr) {
+        return false;
+    }
+    bool offered = false;
+    for (unsigned short i = 0; i < styles->count_styles; ++i) {
+        offered = offered || styles->supported_styles[i] == kStyle;
+    }
+    XFree(styles);
+    return offered;
+}
+
+} // namespace
+
+// The linker routes FLTK's XOpenIM calls here; ours goes to the real one.
+extern "C" XIM __real_XOpenIM(Display* display, struct _XrmHashBucketRec* database, char* name,
+                              char* className);
+extern "C" XIM __wrap_XOpenIM(Display*, struct _XrmHashBucketRec*, char*, char*) {
+    return nullptr;
+}
+
+void OpenFltkDisplay(XDisplay* display) {
+    // FLTK warns once that its refused opening failed.
+    void (*warning)(const char*, ...) = Fl::warning;
+    Fl::warning = IgnoreWarning;
+    fl_open_display(display);
+    Fl::warning = warning;
+}
+
+void FocusInputMethod(XWindowId window) {
+    if (!opened) {
+        opened = true;
+        inputMethod = __real_XOpenIM(fl_display, nullptr, nullptr, nullptr);
+        if (inputMethod != nullptr && OffersStyle(inputMethod)) {
+            inputContext = XCreateIC(inputMethod, XNInputStyle, kStyle, XNClientWindow, window,
+                                     XNFocusWindow, window, nullptr);
+            focusWindow = window;
+        }
+        if (inputContext == nullptr) {
+            if (inputMethod != nullptr) {
+                XCloseIM(inputMethod);
+                inputMethod = nullptr;
+            }
+            return;
+        }
+        Fl::add_system_handler(RestoreInputContext, nullptr);
+    }
+    if (inputContext == nullptr) {
+        return;
+    }
+    if (window != focusWindow) {
+        XSetICValues(inputContext, XNFocusWindow, window, nullptr);
+        focusWindow = window;
+    }
+    fl_xim_ic = inputContext;
+    XSetICFocus(inputContext);
+}
