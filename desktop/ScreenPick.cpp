@@ -7,7 +7,6 @@
 #include "desktop/XErrorRecorder.h"
 #include "desktop/XWaylandDetection.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -94,14 +93,31 @@ class PickSession {
     // Keys already down when the pick starts (the Return that ran the command, held on) act
     // only once they have gone up: a pick is chosen by a press made during it.
     void RememberHeldKeys() {
-        // Without it, auto-repeat sends a release before each repeated press.
-        Bool supported = False;
-        detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
         char keys[32] = {};
         XQueryKeymap(display_, keys);
-        for (std::size_t code = 0; code < held_.size(); ++code) {
-            held_[code] = (keys[code / 8] >> (code % 8) & 1) != 0;
+        for (std::size_t code = 0; code < keys_.size(); ++code) {
+            keys_[code].down = (keys[code / 8] >> (code % 8) & 1) != 0;
         }
+    }
+
+    // Whether this press is one the user made during the pick, or a repeat of one. Auto-repeat
+    // either sends presses alone, or each right after a release of the same key with the very
+    // same time; a release followed by other keys is a real one, however quick.
+    bool PressCounts(const XKeyEvent& press) {
+        KeyState& key = keys_[press.keycode];
+        const bool repeat = key.down || (lastRelease_ && lastRelease_->keycode == press.keycode &&
+                                         lastRelease_->time == press.time);
+        lastRelease_.reset();
+        if (!repeat) {
+            key.madeDuringPick = true;
+        }
+        key.down = true;
+        return key.madeDuringPick;
+    }
+
+    void Released(const XKeyEvent& release) {
+        keys_[release.keycode].down = false;
+        lastRelease_ = ReleaseSeen{release.keycode, release.time};
     }
 
     // The next event; false when the wait ended for the magnifier's time limit instead.
@@ -155,30 +171,17 @@ class PickSession {
             }
             break;
         case KeyPress:
-            if (held_[event.xkey.keycode]) {
+            if (!PressCounts(event.xkey)) {
                 break;
             }
             return HandleKey(event.xkey);
         case KeyRelease:
-            if (held_[event.xkey.keycode] && !IsAutoRepeat(event.xkey)) {
-                held_[event.xkey.keycode] = false;
-            }
+            Released(event.xkey);
             break;
         default:
             break;
         }
         return std::nullopt;
-    }
-
-    // Without detectable auto-repeat a held key sends a release and a press with the same time.
-    bool IsAutoRepeat(const XKeyEvent& release) {
-        if (detectableRepeat_ || XEventsQueued(display_, QueuedAfterReading) == 0) {
-            return false;
-        }
-        XEvent next{};
-        XPeekEvent(display_, &next);
-        return next.type == KeyPress && !next.xany.send_event &&
-               next.xkey.keycode == release.keycode && next.xkey.time == release.time;
     }
 
     std::optional<PickResult> HandleKey(XKeyEvent& key) {
@@ -278,9 +281,18 @@ class PickSession {
     Window root_;
     int screen_ = 0;
     std::map<int, std::unique_ptr<Magnifier>> magnifiers_;
-    // Keys down when the pick started, until each goes up.
-    std::array<bool, 256> held_{};
-    bool detectableRepeat_ = false;
+    struct KeyState {
+        bool down = false;
+        // Pressed during the pick (not held from before it): its presses and repeats act.
+        bool madeDuringPick = false;
+    };
+    std::array<KeyState, 256> keys_{};
+    // The last key event, when it was a release.
+    struct ReleaseSeen {
+        unsigned int keycode;
+        Time time;
+    };
+    std::optional<ReleaseSeen> lastRelease_;
     bool leftPressed_ = false;
     bool rightPressed_ = false;
 };
