@@ -71,6 +71,7 @@ void Magnifier::Follow(int x, int y) {
         XMoveWindow(display_, window_, place.left, place.top);
         XMapRaised(display_, window_);
     } else if (place != *placed_) {
+        vacated_.TakeRepaints();
         XWindowChanges changes{};
         changes.x = place.left;
         changes.y = place.top;
@@ -85,6 +86,7 @@ void Magnifier::Follow(int x, int y) {
 
 void Magnifier::Hide() {
     if (window_ != 0 && placed_) {
+        vacated_.TakeRepaints();
         XUnmapWindow(display_, window_);
         vacated_.Left(*placed_, std::nullopt);
     }
@@ -148,8 +150,13 @@ void Magnifier::ReadAround(int x, int y) {
     if (left >= right || top >= bottom) {
         return;
     }
+    const ScreenRect square{left, top, right - left, bottom - top};
     vacated_.Expire();
-    unsure_ = vacated_.Overlaps({left, top, right - left, bottom - top});
+    // Only when it matters, a round trip to learn what has been redrawn by now.
+    if (vacated_.Overlaps(square)) {
+        vacated_.TakeRepaints();
+    }
+    unsure_ = vacated_.Overlaps(square);
     const ScopedXErrorRecording recordErrors(FilterErrors);
     XImage* image = XGetImage(display_, root_, left, top, static_cast<unsigned>(right - left),
                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);

@@ -78,10 +78,6 @@ bool VacatedArea::TakeRepaints() {
 }
 
 void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {
-    // First what was drawn up to now, over the places left earlier. What the server itself
-    // paints into the place just left (a background) is taken with it and does not count: the
-    // window there has yet to draw.
-    TakeRepaints();
     XRectangle rect = ToXRectangle(before);
     Region left = XCreateRegion();
     XUnionRectWithRegion(&rect, left, left);
@@ -129,12 +125,14 @@ void VacatedArea::WaitUntilRedrawn(int x, int y) {
         if (!Holds(x, y)) {
             return;
         }
-        // Damage reports are taken out of turn; every other event stays queued for the pick.
+        TakeRepaints();
+        if (!Holds(x, y)) {
+            return;
+        }
+        // A report that came while the last answer was awaited is queued already: the fetch
+        // above may not have seen its damage. Every other event stays queued for the pick.
         XEvent event{};
         if (damage_ != 0 && XCheckTypedEvent(display_, damageNotify_, &event)) {
-            if (!event.xany.send_event) {
-                TakeRepaints();
-            }
             continue;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());

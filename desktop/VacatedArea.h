@@ -25,7 +25,10 @@ class VacatedArea {
     VacatedArea(const VacatedArea&) = delete;
     VacatedArea& operator=(const VacatedArea&) = delete;
 
-    // The magnifier left `before` for `after` (nothing: it is gone). Call after its request.
+    // The magnifier left `before` for `after` (nothing: it is gone). Call TakeRepaints() before
+    // the request that moves it, this after: what the server paints into the place left (the
+    // background of the window there) then counts as its redraw; a window without a background
+    // has yet to draw.
     void Left(const ScreenRect& before, const std::optional<ScreenRect>& after);
     bool IsDamageReport(const XEvent& event) const;
     // Takes every damage reported so far off the area, and starts the report afresh. True when
