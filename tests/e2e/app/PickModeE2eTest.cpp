@@ -578,8 +578,9 @@ TEST_F(PickModeE2eTest, WhereTheMagnifierHasJustBeenItWaitsForTheWindowBeneathTo
         ASSERT_EQ(RootPixel(display_.get(), to.x, to.y), LatePainter::kWhite)
             << "the server itself repainted the place the magnifier left: nothing to test";
         if (pickAtOnce) {
+            // Late, but well inside the half second the pick waits for a window to redraw.
             ASSERT_TRUE(input_->Tap(XK_Return));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             painter.Paint();
         } else {
             painter.Paint();
