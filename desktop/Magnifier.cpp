@@ -71,7 +71,7 @@ void Magnifier::Follow(int x, int y) {
         XMoveWindow(display_, window_, place.left, place.top);
         XMapRaised(display_, window_);
     } else if (place != *placed_) {
-        vacated_.TakeRepaints();
+        vacated_.Leaving(*placed_);
         XWindowChanges changes{};
         changes.x = place.left;
         changes.y = place.top;
@@ -86,7 +86,7 @@ void Magnifier::Follow(int x, int y) {
 
 void Magnifier::Hide() {
     if (window_ != 0 && placed_) {
-        vacated_.TakeRepaints();
+        vacated_.Leaving(*placed_);
         XUnmapWindow(display_, window_);
         vacated_.Left(*placed_, std::nullopt);
     }
@@ -95,8 +95,9 @@ void Magnifier::Hide() {
 
 bool Magnifier::Handle(const XEvent& event) {
     if (vacated_.IsDamageReport(event)) {
+        // Asked only while cells wait for it; otherwise the next read that needs it asks.
         // Our own drawing is reported too: only a repaint of the area left counts.
-        if (vacated_.TakeRepaints()) {
+        if (unsure_ && placed_ && vacated_.TakeRepaints()) {
             ReadAgainIfUnsure();
         }
         return true;

@@ -246,8 +246,8 @@ class PickSession {
         screen_ = pointer.screen;
         // Where the magnifier has just been, the window beneath may not have drawn yet.
         magnifier().WaitUntilRedrawn(pointer.rootX, pointer.rootY);
-        // Errors of requests sent before go through the pick's own handler, not the read's.
-        XSync(display_, False);
+        // The pointer was asked just before (a round trip): errors of earlier requests, about a
+        // magnifier another client destroyed, have gone through the pick's own handler.
         // Read afresh: the screen may have changed since the magnifier last looked.
         const TColor color =
             ReadScreenPixel(display_, pointer.screen, pointer.rootX, pointer.rootY);

@@ -32,6 +32,7 @@ VacatedArea::VacatedArea(Display* display, Window root)
         // One report each time the damage goes from none to some; the area is fetched then.
         damage_ = XDamageCreate(display, root, XDamageReportNonEmpty);
         parts_ = XFixesCreateRegion(display, nullptr, 0);
+        own_ = XFixesCreateRegion(display, nullptr, 0);
         damageNotify_ = eventBase + XDamageNotify;
     }
 }
@@ -40,6 +41,7 @@ VacatedArea::~VacatedArea() {
     if (damage_ != 0) {
         XDamageDestroy(display_, damage_);
         XFixesDestroyRegion(display_, parts_);
+        XFixesDestroyRegion(display_, own_);
     }
     XDestroyRegion(area_);
 }
@@ -75,6 +77,20 @@ bool VacatedArea::TakeRepaints() {
     XDestroyRegion(repainted);
     XFree(drawn);
     return shrunk;
+}
+
+void VacatedArea::Leaving(const ScreenRect& own) {
+    if (damage_ == 0) {
+        return;
+    }
+    if (Empty()) {
+        XDamageSubtract(display_, damage_, None, None);
+        return;
+    }
+    // The rest of the report may tell of redraws of places left earlier: kept for later.
+    XRectangle rect = ToXRectangle(own);
+    XFixesSetRegion(display_, own_, &rect, 1);
+    XDamageSubtract(display_, damage_, own_, None);
 }
 
 void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {

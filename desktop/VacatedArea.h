@@ -25,10 +25,13 @@ class VacatedArea {
     VacatedArea(const VacatedArea&) = delete;
     VacatedArea& operator=(const VacatedArea&) = delete;
 
-    // The magnifier left `before` for `after` (nothing: it is gone). Call TakeRepaints() before
-    // the request that moves it, this after: what the server paints into the place left (the
-    // background of the window there) then counts as its redraw; a window without a background
-    // has yet to draw.
+    // Before the request that moves or unmaps the magnifier at `own`: its own drawing there
+    // leaves the damage reported, so that only what is drawn after the move counts. No round
+    // trip.
+    void Leaving(const ScreenRect& own);
+    // After that request: the magnifier left `before` for `after` (nothing: it is gone). What the
+    // server paints into the place left (the background of the window there) counts as its
+    // redraw; a window without a background has yet to draw.
     void Left(const ScreenRect& before, const std::optional<ScreenRect>& after);
     bool IsDamageReport(const XEvent& event) const;
     // Takes every damage reported so far off the area, and starts the report afresh. True when
@@ -50,6 +53,7 @@ class VacatedArea {
     Display* display_;
     unsigned long damage_ = 0; // 0 without the Damage extension
     unsigned long parts_ = 0;  // a server-side region the reports are fetched through
+    unsigned long own_ = 0;    // a server-side region: where the magnifier is
     int damageNotify_ = 0;     // the event type of a damage report
     Region area_;
     Clock::time_point deadline_{};
