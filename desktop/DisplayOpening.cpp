@@ -53,12 +53,11 @@ bool ConnectsToTcp(const std::string& host, int port) {
 }
 
 std::string Failure(const std::string& name, const std::string& cause) {
-    return "tincturo: cannot open the X display " + name + ": " + cause;
+    return "cannot open the X display " + name + ": " + cause;
 }
 
-} // namespace
-
-std::string WhyDisplayFailed(const std::string& name) {
+// WhyDisplayFailed without the program's name.
+std::string DisplayFailureReason(const std::string& name) {
     // [protocol/][host]:display[.screen]
     std::string rest = name;
     if (const auto slash = rest.find('/'); slash != std::string::npos) {
@@ -87,18 +86,26 @@ std::string WhyDisplayFailed(const std::string& name) {
                          "and xhost)");
 }
 
-DisplayOpening OpenDisplay() {
+} // namespace
+
+std::string WhyDisplayFailed(const std::string& name) {
+    return "tincturo: " + DisplayFailureReason(name);
+}
+
+DisplayOpening OpenDisplay(int lostDisplayStatus) {
     DisplayOpening opening;
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
-        opening.failure = "tincturo: cannot open an X display: DISPLAY is not set";
+        opening.reason = "cannot open an X display: DISPLAY is not set";
+        opening.failure = "tincturo: " + opening.reason;
         return opening;
     }
     opening.name = name;
-    InstallXErrorHandlers();
+    InstallXErrorHandlers(lostDisplayStatus);
     opening.display = XOpenDisplay(name);
     if (opening.display == nullptr) {
-        opening.failure = WhyDisplayFailed(opening.name);
+        opening.reason = DisplayFailureReason(opening.name);
+        opening.failure = "tincturo: " + opening.reason;
     }
     return opening;
 }

@@ -13,9 +13,12 @@ struct DisplayOpening {
     // When display is null: a message for stderr, starting "tincturo:", that names the display
     // and the cause.
     std::string failure;
+    // The same without the program's name, for a caller that adds its own.
+    std::string reason;
 };
 
-DisplayOpening OpenDisplay();
+// A display lost later ends the process with lostDisplayStatus.
+DisplayOpening OpenDisplay(int lostDisplayStatus = 1);
 
 // Why a display that XOpenDisplay refused could not be opened: no server listens at the
 // address the name gives, or one does and turned us away. Looks at the address only.

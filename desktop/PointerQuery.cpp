@@ -9,5 +9,10 @@ PointerPlace QueryPointer(XDisplay* display, XWindowId window) {
     unsigned int buttons = 0;
     place.sameScreen = XQueryPointer(display, window, &pointerRoot, &child, &place.rootX,
                                      &place.rootY, &place.windowX, &place.windowY, &buttons);
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        if (RootWindow(display, screen) == pointerRoot) {
+            place.screen = screen;
+        }
+    }
     return place;
 }

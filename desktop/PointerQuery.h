@@ -2,10 +2,13 @@
 
 #include "desktop/XDisplay.h"
 
-// Where the pointer is, relative to the root window and to the window asked about. When it is on
-// another screen than that window, sameScreen is false and only the root coordinates count.
+// Where the pointer is, relative to the root window of its screen and to the window asked about.
+// When it is on another screen than that window, sameScreen is false and only the root
+// coordinates count.
 struct PointerPlace {
     bool sameScreen = false;
+    // The X screen the pointer is on, and its position on that screen's root.
+    int screen = 0;
     int rootX = 0;
     int rootY = 0;
     int windowX = 0;

@@ -1,13 +1,13 @@
 #include "desktop/ScreenGeometry.h"
 
+#include "desktop/Monitors.h"
+#include "desktop/PointerQuery.h"
 #include "desktop/WindowManagerMessage.h"
 #include "desktop/WindowManagerSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
-#include <X11/extensions/Xinerama.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <charconv>
@@ -48,77 +48,18 @@ ScreenRect ScreenBounds(XDisplay* display) {
     return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
-namespace {
-
-std::optional<ScreenRect> RandrPrimaryMonitor(Display* display) {
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
-        !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
-        return std::nullopt;
-    }
-    const Window root = DefaultRootWindow(display);
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    if (monitors == nullptr) {
-        return std::nullopt;
-    }
-    const XRRMonitorInfo* chosen = nullptr;
-    for (int i = 0; i < count && chosen == nullptr; ++i) {
-        if (monitors[i].primary) {
-            chosen = &monitors[i];
-        }
-    }
-    const RROutput primaryOutput = XRRGetOutputPrimary(display, root);
-    for (int i = 0; i < count && chosen == nullptr && primaryOutput != 0; ++i) {
-        for (int o = 0; o < monitors[i].noutput; ++o) {
-            if (monitors[i].outputs[o] == primaryOutput) {
-                chosen = &monitors[i];
-            }
-        }
-    }
-    if (chosen == nullptr && count > 0) {
-        chosen = &monitors[0];
-    }
-    std::optional<ScreenRect> result;
-    if (chosen != nullptr && chosen->width > 0 && chosen->height > 0) {
-        result = ScreenRect{chosen->x, chosen->y, chosen->width, chosen->height};
-    }
-    XRRFreeMonitors(monitors);
-    return result;
-}
-
-std::optional<ScreenRect> XineramaFirstHead(Display* display) {
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XineramaQueryExtension(display, &eventBase, &errorBase) || !XineramaIsActive(display)) {
-        return std::nullopt;
-    }
-    int count = 0;
-    XineramaScreenInfo* heads = XineramaQueryScreens(display, &count);
-    if (heads == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<ScreenRect> result;
-    if (count > 0 && heads[0].width > 0 && heads[0].height > 0) {
-        result = ScreenRect{heads[0].x_org, heads[0].y_org, heads[0].width, heads[0].height};
-    }
-    XFree(heads);
-    return result;
-}
-
-} // namespace
-
 ScreenRect PrimaryMonitor(XDisplay* display) {
-    if (const auto monitor = RandrPrimaryMonitor(display)) {
-        return *monitor;
+    const int screen = DefaultScreen(display);
+    const MonitorList list = ListMonitors(display, screen);
+    std::optional<std::pair<int, int>> pointer;
+    // Only needed to choose among several monitors when none is primary: a round trip.
+    if (!list.primary && list.monitors.size() > 1) {
+        const PointerPlace place = QueryPointer(display, RootWindow(display, screen));
+        if (place.sameScreen) {
+            pointer = std::pair{place.rootX, place.rootY};
+        }
     }
-    if (const auto head = XineramaFirstHead(display)) {
-        return *head;
-    }
-    return ScreenBounds(display);
+    return CentringMonitor(list, ScreenBounds(display), pointer);
 }
 
 FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs) {

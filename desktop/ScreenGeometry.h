@@ -20,8 +20,9 @@ struct FrameExtents {
 
 // The whole default screen.
 ScreenRect ScreenBounds(XDisplay* display);
-// The primary monitor: RandR's primary monitor, else the monitor that holds the primary output,
-// else the first monitor; without RandR monitors, Xinerama's first head; else the whole screen.
+// Where windows are centred, clipped to the screen: RandR's primary monitor, else the monitor that
+// holds the primary output; with neither, the monitor that holds the pointer, else the first
+// (Xinerama's heads without RandR monitors); the whole screen without monitors.
 ScreenRect PrimaryMonitor(XDisplay* display);
 // The window manager's frame around a window (_NET_FRAME_EXTENTS), asked for with
 // _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.

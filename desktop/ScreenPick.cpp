@@ -1,9 +1,10 @@
 #include "desktop/ScreenPick.h"
 
+#include "desktop/DisplayOpening.h"
 #include "desktop/Magnifier.h"
 #include "desktop/PointerQuery.h"
 #include "desktop/ScreenPixel.h"
-#include "desktop/XErrorHandlers.h"
+#include "desktop/XErrorRecorder.h"
 #include "desktop/XWaylandDetection.h"
 
 #include <X11/Xlib.h>
@@ -11,9 +12,12 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,13 +72,17 @@ std::string GrabPointerAndKeyboard(Display* display, Window root, Cursor cursor)
 
 class PickSession {
   public:
-    PickSession(Display* display, Window root) : display_(display), root_(root) {}
+    PickSession(Display* display, Window root) : display_(display), root_(root) {
+        RememberHeldKeys();
+    }
 
-    PickResult Run(int startX, int startY) {
-        magnifier_.Follow(startX, startY);
+    PickResult Run() {
+        FollowPointer();
         for (;;) {
             XEvent event{};
-            XNextEvent(display_, &event);
+            if (!WaitForEvent(event)) {
+                continue;
+            }
             if (std::optional<PickResult> result = Handle(event)) {
                 return *result;
             }
@@ -82,12 +90,67 @@ class PickSession {
     }
 
   private:
+    // Keys already down when the pick starts (the Return that ran the command, held on) act
+    // only once they have gone up: a pick is chosen by a press made during it.
+    void RememberHeldKeys() {
+        char keys[32] = {};
+        XQueryKeymap(display_, keys);
+        for (std::size_t code = 0; code < keys_.size(); ++code) {
+            keys_[code].down = (keys[code / 8] >> (code % 8) & 1) != 0;
+        }
+    }
+
+    // Whether this press is one the user made during the pick, or a repeat of one. Auto-repeat
+    // either sends presses alone, or each right after a release of the same key with the very
+    // same time; a release followed by other keys is a real one, however quick.
+    bool PressCounts(const XKeyEvent& press) {
+        KeyState& key = keys_[press.keycode];
+        const bool repeat = key.down || (lastRelease_ && lastRelease_->keycode == press.keycode &&
+                                         lastRelease_->time == press.time);
+        lastRelease_.reset();
+        if (!repeat) {
+            key.madeDuringPick = true;
+        }
+        key.down = true;
+        return key.madeDuringPick;
+    }
+
+    void Released(const XKeyEvent& release) {
+        keys_[release.keycode].down = false;
+        lastRelease_ = ReleaseSeen{release.keycode, release.time};
+    }
+
+    // The next event; false when the wait ended for the magnifier's time limit instead.
+    bool WaitForEvent(XEvent& event) {
+        if (XPending(display_) == 0) {
+            if (const auto deadline = magnifier().SettleDeadline()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    *deadline - std::chrono::steady_clock::now());
+                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                if (left.count() <= 0 ||
+                    poll(&connection, 1, static_cast<int>(left.count())) == 0) {
+                    magnifier().Settle();
+                }
+                return false;
+            }
+        }
+        XNextEvent(display_, &event);
+        return true;
+    }
+
     std::optional<PickResult> Handle(XEvent& event) {
+        // Another client's words, not the user's: no device made them.
+        if (event.xany.send_event) {
+            return std::nullopt;
+        }
+        if (magnifier().Handle(event)) {
+            return std::nullopt;
+        }
         switch (event.type) {
         case MotionNotify:
             // Only the latest position of a burst is worth a screen read.
             if (!NextEventIsMotion()) {
-                magnifier_.Follow(event.xmotion.x_root, event.xmotion.y_root);
+                FollowPointer();
             }
             break;
         case ButtonPress:
@@ -101,18 +164,19 @@ class PickSession {
             break;
         case ButtonRelease:
             if (event.xbutton.button == Button1 && leftPressed_) {
-                return PickAt(event.xbutton.x_root, event.xbutton.y_root);
+                return PickAt(PointerNow());
             }
             if (event.xbutton.button == Button3 && rightPressed_) {
                 return PickResult{PickOutcome::Cancelled, clUnreadablePixel, {}};
             }
             break;
         case KeyPress:
-            return HandleKey(event.xkey);
-        case Expose:
-            if (event.xexpose.window == magnifier_.Id() && event.xexpose.count == 0) {
-                magnifier_.Redraw();
+            if (!PressCounts(event.xkey)) {
+                break;
             }
+            return HandleKey(event.xkey);
+        case KeyRelease:
+            Released(event.xkey);
             break;
         default:
             break;
@@ -124,28 +188,27 @@ class PickSession {
         // Level 0: the arrow, not the digit, of a keypad key whatever Num Lock says.
         const KeySym sym = XLookupKeysym(&key, 0);
         const int step = (key.state & ShiftMask) != 0 ? kShiftStep : 1;
-        const auto [x, y] = PointerAtKey(key);
         switch (sym) {
         case XK_Escape:
             return PickResult{PickOutcome::Cancelled, clUnreadablePixel, {}};
         case XK_Return:
         case XK_KP_Enter:
-            return PickAt(x, y);
+            return PickAt(PointerNow());
         case XK_Left:
         case XK_KP_Left:
-            MovePointer(x - step, y);
+            MovePointer(-step, 0);
             break;
         case XK_Right:
         case XK_KP_Right:
-            MovePointer(x + step, y);
+            MovePointer(step, 0);
             break;
         case XK_Up:
         case XK_KP_Up:
-            MovePointer(x, y - step);
+            MovePointer(0, -step);
             break;
         case XK_Down:
         case XK_KP_Down:
-            MovePointer(x, y + step);
+            MovePointer(0, step);
             break;
         default:
             break;
@@ -153,33 +216,45 @@ class PickSession {
         return std::nullopt;
     }
 
-    // Where the pointer is for this key. Keys typed quickly can be made before the server
-    // has carried out the warp of the previous one, and carry the old position: those go on
-    // from where the warp puts the pointer. The event's serial tells: it is the last request
-    // of ours the server had handled when it made the event.
-    std::pair<int, int> PointerAtKey(const XKeyEvent& key) const {
-        if (warpSerial_ != 0 && key.serial < warpSerial_) {
-            return {warpX_, warpY_};
+    // The real pointer, never an event's fields. Asked after our earlier requests, it also
+    // sees where the warp of a key typed just before has put the pointer.
+    PointerPlace PointerNow() { return QueryPointer(display_, root_); }
+
+    // Shows the magnifier on the pointer's screen, beside it.
+    void FollowPointer() {
+        const PointerPlace pointer = PointerNow();
+        if (pointer.screen != screen_) {
+            if (const auto left = magnifiers_.find(screen_); left != magnifiers_.end()) {
+                left->second->Hide();
+            }
+            screen_ = pointer.screen;
         }
-        return {key.x_root, key.y_root};
+        magnifier().Follow(pointer.rootX, pointer.rootY);
     }
 
     // The warp comes back as a MotionNotify, which moves the magnifier.
-    void MovePointer(int x, int y) {
-        const int screen = DefaultScreen(display_);
-        warpX_ = std::clamp(x, 0, DisplayWidth(display_, screen) - 1);
-        warpY_ = std::clamp(y, 0, DisplayHeight(display_, screen) - 1);
-        warpSerial_ = NextRequest(display_);
-        XWarpPointer(display_, None, root_, 0, 0, 0, 0, warpX_, warpY_);
+    void MovePointer(int dx, int dy) {
+        const PointerPlace pointer = PointerNow();
+        const int x = std::clamp(pointer.rootX + dx, 0, DisplayWidth(display_, pointer.screen) - 1);
+        const int y =
+            std::clamp(pointer.rootY + dy, 0, DisplayHeight(display_, pointer.screen) - 1);
+        XWarpPointer(display_, None, RootWindow(display_, pointer.screen), 0, 0, 0, 0, x, y);
         XFlush(display_);
     }
 
-    PickResult PickAt(int x, int y) {
+    PickResult PickAt(const PointerPlace& pointer) {
+        screen_ = pointer.screen;
+        // Where the magnifier has just been, the window beneath may not have drawn yet.
+        magnifier().WaitUntilRedrawn(pointer.rootX, pointer.rootY);
+        // The pointer was asked just before (a round trip): errors of earlier requests, about a
+        // magnifier another client destroyed, have gone through the pick's own handler.
         // Read afresh: the screen may have changed since the magnifier last looked.
-        const TColor color = ReadRootPixel(display_, x, y);
+        const TColor color =
+            ReadScreenPixel(display_, pointer.screen, pointer.rootX, pointer.rootY);
         if (color == clUnreadablePixel) {
             return {PickOutcome::Failed, color,
-                    "cannot read the pixel at " + std::to_string(x) + "," + std::to_string(y)};
+                    "cannot read the pixel at " + std::to_string(pointer.rootX) + "," +
+                        std::to_string(pointer.rootY)};
         }
         return {PickOutcome::Picked, color, {}};
     }
@@ -190,29 +265,46 @@ class PickSession {
         }
         XEvent next{};
         XPeekEvent(display_, &next);
-        return next.type == MotionNotify;
+        return next.type == MotionNotify && !next.xany.send_event;
+    }
+
+    // The magnifier of the screen the pointer is on; made the first time it goes there.
+    Magnifier& magnifier() {
+        std::unique_ptr<Magnifier>& on = magnifiers_[screen_];
+        if (!on) {
+            on = std::make_unique<Magnifier>(display_, screen_);
+        }
+        return *on;
     }
 
     Display* display_;
     Window root_;
-    Magnifier magnifier_{display_};
+    int screen_ = 0;
+    std::map<int, std::unique_ptr<Magnifier>> magnifiers_;
+    struct KeyState {
+        bool down = false;
+        // Pressed during the pick (not held from before it): its presses and repeats act.
+        bool madeDuringPick = false;
+    };
+    std::array<KeyState, 256> keys_{};
+    // The last key event, when it was a release.
+    struct ReleaseSeen {
+        unsigned int keycode;
+        Time time;
+    };
+    std::optional<ReleaseSeen> lastRelease_;
     bool leftPressed_ = false;
     bool rightPressed_ = false;
-    // The last warp: its request's serial (0 before any) and where it puts the pointer.
-    unsigned long warpSerial_ = 0;
-    int warpX_ = 0;
-    int warpY_ = 0;
 };
 
 } // namespace
 
 PickResult PickFromScreen(int lostDisplayStatus) {
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display) {
-        return {PickOutcome::Failed, clUnreadablePixel,
-                "cannot open the X display; is DISPLAY set?"};
+    const DisplayOpening opening = OpenDisplay(lostDisplayStatus);
+    if (opening.display == nullptr) {
+        return {PickOutcome::Failed, clUnreadablePixel, opening.reason};
     }
-    InstallXErrorHandlers(lostDisplayStatus);
+    const std::unique_ptr<Display, DisplayCloser> display(opening.display);
     Display* d = display.get();
     const Window root = DefaultRootWindow(d);
 
@@ -230,9 +322,14 @@ PickResult PickFromScreen(int lostDisplayStatus) {
     if (std::string refused = GrabPointerAndKeyboard(d, root, crosshair); !refused.empty()) {
         return {PickOutcome::Failed, clUnreadablePixel, std::move(refused)};
     }
-    const PointerPlace pointer = QueryPointer(d, root);
 
-    PickResult result = PickSession(d, root).Run(pointer.rootX, pointer.rootY);
+    PickResult result;
+    {
+        // Another client may destroy the magnifier: its errors are no news.
+        const ScopedXErrorRecording quietAboutTheMagnifier(Magnifier::FilterErrors);
+        result = PickSession(d, root).Run();
+        XSync(d, False);
+    }
     // The grabs end with the connection; say so now, so the next click goes to its window.
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);

@@ -7,5 +7,5 @@
 #include <X11/Xlib.h>
 
 // Decodes with the image's colour masks on true-colour screens (16, 24, 30 bits), through the
-// default colormap on palette screens; clUnreadablePixel when the colormap refuses.
-TColor ColorOfImagePixel(Display* display, const XImage* image, unsigned long pixel);
+// screen's default colormap on palette screens; clUnreadablePixel when the colormap refuses.
+TColor ColorOfImagePixel(Display* display, int screen, const XImage* image, unsigned long pixel);

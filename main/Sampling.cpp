@@ -3,7 +3,7 @@
 #include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
 
-// A pixel that cannot be read (the pointer on another screen, a refused read) is no colour: the
+// A pixel that cannot be read (a refused read, the root of an XWayland server) is no colour: the
 // preview keeps what it showed and a click picks nothing, so the codes always describe a colour
 // the swatches can show.
 

@@ -3,7 +3,7 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
-  libxfixes-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  libxfixes-dev libxdamage-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   librsvg2-bin libsystemd-dev)
 # libsystemd0 gives the D-Bus client the program loads for a pick through the desktop portal.
 RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)

@@ -157,6 +157,27 @@ TEST(ControlsScreenE2eTest, CentredOnThePrimaryOfTwoMonitors) {
     EXPECT_EQ(client->y - frame->top, (1024 - outerHeight) / 2);
 }
 
+// No primary monitor, a tiny one listed first: the window goes to the monitor with the pointer.
+TEST(ControlsScreenE2eTest, WithoutAPrimaryCentredOnTheMonitorHoldingThePointer) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    XvfbServer& server = session.Server();
+    ASSERT_EQ(server.RunProgram({"xrandr", "--setmonitor", "tiny", "20/5x20/5+0+0", "none"}), 0)
+        << session.Log();
+    session.Input().MoveTo(600, 400);
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitUntilShown());
+    Display* x = session.X();
+    const std::optional<ManagedFrame> frame = ManagedFrameOf(x, session.MainWindow());
+    ASSERT_TRUE(frame);
+    const std::optional<WindowBox> client = RootBox(x, session.MainWindow());
+    ASSERT_TRUE(client);
+    const int outerWidth = client->width + static_cast<int>(frame->left + frame->right);
+    const int outerHeight = client->height + static_cast<int>(frame->top + frame->bottom);
+    EXPECT_EQ(client->x - frame->left, (TincturoSession::kScreenWidth - outerWidth) / 2);
+    EXPECT_EQ(client->y - frame->top, (TincturoSession::kScreenHeight - outerHeight) / 2);
+}
+
 TEST(ControlsScreenE2eTest, OnAScreenSmallerThanTheWindowTheFrameStartsAtTheCorner) {
     TincturoSession session(XvfbScreen{280, 150, 24});
     ASSERT_TRUE(session.Ready());

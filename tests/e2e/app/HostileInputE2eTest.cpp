@@ -545,7 +545,7 @@ struct StartFailure {
 
 class StartFailureE2eTest : public ::testing::TestWithParam<StartFailure> {};
 
-TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
+TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
     const StartFailure& row = GetParam();
     RefusingServer refusing;
     ASSERT_FALSE(refusing.Name().empty()) << "no display number free for the stand-in server";
@@ -562,14 +562,22 @@ TEST_P(StartFailureE2eTest, ExitsWithStatusOneNamingTheDisplayAndTheCause) {
         env = {"DISPLAY=" + display};
     }
 
-    const FinishedRun run = RunToEnd({TINCTURO_BINARY}, env, kStartMs);
-    const std::string& said = run.output;
-    ASSERT_TRUE(run.status) << "still running";
-    EXPECT_EQ(*run.status, 1) << "it said: " << said;
-    EXPECT_NE(said.find("tincturo: "), std::string::npos) << "it said: " << said;
-    EXPECT_NE(said.find(display), std::string::npos) << "it said: " << said;
-    for (const std::string& word : row.expectedWords) {
-        EXPECT_NE(said.find(word), std::string::npos) << "it said: " << said;
+    // The window program, and the command-line pick (which fails with status 2).
+    const struct {
+        std::vector<std::string> argv;
+        int status;
+    } programs[] = {{{TINCTURO_BINARY}, 1}, {{TINCTURO_BINARY, "--pick"}, 2}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.argv.back());
+        const FinishedRun run = RunToEnd(program.argv, env, kStartMs);
+        const std::string& said = run.output;
+        ASSERT_TRUE(run.status) << "still running";
+        EXPECT_EQ(*run.status, program.status) << "it said: " << said;
+        EXPECT_NE(said.find("tincturo: "), std::string::npos) << "it said: " << said;
+        EXPECT_NE(said.find(display), std::string::npos) << "it said: " << said;
+        for (const std::string& word : row.expectedWords) {
+            EXPECT_NE(said.find(word), std::string::npos) << "it said: " << said;
+        }
     }
 }
 

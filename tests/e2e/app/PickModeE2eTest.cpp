@@ -10,9 +10,11 @@
 #include "tests/e2e/support/XConnection.h"
 #include "tests/e2e/support/XvfbServer.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -478,6 +481,370 @@ TEST_F(PickModeE2eTest, OnSixteenAndThirtyBitScreensToo) {
         const PickRun run = Finish();
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.line);
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+// Another client's window that draws only when told, as a busy program answers an Expose late:
+// white left of kGreyFrom, grey from there on, as the main window's white swatch beside its face.
+class LatePainter {
+  public:
+    static constexpr int kGreyFrom = 340;
+    static constexpr std::uint32_t kWhite = 0xFFFFFF;
+    static constexpr std::uint32_t kGrey = 0x959595;
+
+    explicit LatePainter(Display* display) : display_(display) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixmap = None; // nothing drawn by the server: all is ours
+        attributes.event_mask = ExposureMask;
+        window_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0,
+                                CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
+        gc_ = XCreateGC(display, window_, 0, nullptr);
+        XMapRaised(display, window_);
+        Paint();
+    }
+    ~LatePainter() {
+        XFreeGC(display_, gc_);
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+
+    Window Id() const { return window_; }
+
+    // Answers the Expose events that came, drawing everything.
+    void Paint() {
+        XSync(display_, False);
+        XEvent event;
+        while (XCheckWindowEvent(display_, window_, ExposureMask, &event)) {
+        }
+        XSetForeground(display_, gc_, kWhite);
+        XFillRectangle(display_, window_, gc_, 0, 0, kGreyFrom, kHeight);
+        XSetForeground(display_, gc_, kGrey);
+        XFillRectangle(display_, window_, gc_, kGreyFrom, 0, kWidth - kGreyFrom, kHeight);
+        XSync(display_, False);
+    }
+
+  private:
+    Display* display_;
+    Window window_ = None;
+    GC gc_ = nullptr;
+};
+
+// The centre cell of the magnifier, on the screen.
+std::optional<std::uint32_t> MagnifiedCentre(Display* display, Window magnifier) {
+    const std::optional<WindowBox> box = RootBox(display, magnifier);
+    if (!box) {
+        return std::nullopt;
+    }
+    return RootPixel(display, box->x + 4 * kZoom + kZoom / 2, box->y + 4 * kZoom + kZoom / 2);
+}
+
+// The pointer moves into the place the magnifier has just left, over a window that has not yet
+// drawn there: the screen still shows the magnifier's old (white) picture. Neither the
+// magnifier nor a pick may take that for the pixel.
+TEST_F(PickModeE2eTest, WhereTheMagnifierHasJustBeenItWaitsForTheWindowBeneathToRedraw) {
+    LatePainter painter(display_.get());
+    constexpr RootPoint from{300, 200};
+    constexpr RootPoint to{360,
+                           280}; // inside the magnifier's cells while the pointer was at `from`
+    for (const bool pickAtOnce : {false, true}) {
+        SCOPED_TRACE(pickAtOnce ? "Return before the window redraws" : "the magnifier");
+        painter.Paint();
+        StartPick({}, from.x, from.y);
+        Window magnifier = None;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const Window popup : ViewablePopups(display_.get())) {
+                    magnifier = popup != painter.Id() ? popup : magnifier;
+                }
+                return magnifier != None;
+            },
+            kStartMs));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return MagnifiedCentre(display_.get(), magnifier) == LatePainter::kWhite; },
+            kReactMs));
+        const std::optional<WindowBox> before = RootBox(display_.get(), magnifier);
+        ASSERT_TRUE(before);
+        input_->MoveTo(to.x, to.y);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::optional<WindowBox> now = RootBox(display_.get(), magnifier);
+                return now && (now->x != before->x || now->y != before->y);
+            },
+            kReactMs));
+        ASSERT_EQ(RootPixel(display_.get(), to.x, to.y), LatePainter::kWhite)
+            << "the server itself repainted the place the magnifier left: nothing to test";
+        if (pickAtOnce) {
+            // Late, but well inside the half second the pick waits for a window to redraw.
+            ASSERT_TRUE(input_->Tap(XK_Return));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            painter.Paint();
+        } else {
+            painter.Paint();
+            EXPECT_TRUE(WaitUntil(
+                [&] { return MagnifiedCentre(display_.get(), magnifier) == LatePainter::kGrey; },
+                kReactMs))
+                << "the centre shows "
+                << PixelText(MagnifiedCentre(display_.get(), magnifier).value_or(0));
+            ASSERT_TRUE(input_->Tap(XK_Return));
+        }
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Html(LatePainter::kGrey) + "\n");
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+struct HeldKeyCase {
+    const char* label;
+    KeySym key;
+};
+
+// The Return that ran the command, held on: its repeats are no choice of the user's. The same
+// for the other keys that act, until the key has gone up.
+TEST_F(PickModeE2eTest, AKeyHeldWhenThePickStartsActsOnlyOnceReleasedAndPressedAgain) {
+    const HeldKeyCase cases[] = {{"Return", XK_Return},
+                                 {"keypad Enter", XK_KP_Enter},
+                                 {"Right", XK_Right},
+                                 {"Escape", XK_Escape}};
+    constexpr RootPoint start{150, 120};
+    // Quick auto-repeat, so that a held key repeats within the test.
+    constexpr unsigned int kRepeatDelayMs = 60;
+    unsigned int delay = 0;
+    unsigned int interval = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(display_.get(), XkbUseCoreKbd, &delay, &interval));
+    ASSERT_TRUE(XkbSetAutoRepeatRate(display_.get(), XkbUseCoreKbd, kRepeatDelayMs, 20));
+    struct RateBack {
+        Display* display;
+        unsigned int delay;
+        unsigned int interval;
+        ~RateBack() {
+            XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
+            XSync(display, False);
+        }
+    } rateBack{display_.get(), delay, interval};
+    for (const HeldKeyCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(input_->KeyDown(c.key));
+        StartPick({}, start.x, start.y);
+        ASSERT_NE(WaitForMagnifier(), None) << ReadFile(dir_ + "/err");
+        // The server repeats the held key, then a key pressed during the pick moves the
+        // pointer: once that has happened the repeats have been seen.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRepeatDelayMs * 4));
+        ASSERT_TRUE(input_->Tap(XK_Down));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return Pointer() == RootPoint{start.x, start.y + 1};
+            },
+            kReactMs))
+            << "pointer at " << Pointer().x << "," << Pointer().y << ReadFile(dir_ + "/err");
+        EXPECT_FALSE(WaitForChildExit(pid_, 0)) << "the held key acted";
+        ASSERT_TRUE(input_->KeyUp(c.key));
+        ASSERT_TRUE(input_->Tap(XK_Down));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return Pointer() == RootPoint{start.x, start.y + 2};
+            },
+            kReactMs));
+        EXPECT_FALSE(WaitForChildExit(pid_, 0)) << "its release acted";
+        // Pressed anew, it acts.
+        ASSERT_TRUE(input_->Tap(c.key));
+        RootPoint at{start.x, start.y + 2};
+        if (c.key == XK_Right) {
+            at.x += 1;
+            EXPECT_TRUE(WaitUntil([&] { return Pointer() == at; }, kReactMs));
+            ASSERT_TRUE(input_->Tap(XK_Return));
+        }
+        const PickRun run = Finish();
+        if (c.key == XK_Escape) {
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, Html(PatternAt(at.x, at.y)) + "\n");
+        }
+        std::remove((dir_ + "/out").c_str());
+        std::remove((dir_ + "/err").c_str());
+    }
+}
+
+// Another client sends the magnifier what a user would do (XSendEvent, no event mask, so it is
+// delivered to the window's owner), naming positions of its choice. None of it counts.
+TEST_F(PickModeE2eTest, EventsAnotherClientSendsChangeNothing) {
+    constexpr RootPoint start{200, 150};
+    StartPick({}, start.x, start.y);
+    const Window magnifier = WaitForMagnifier();
+    ASSERT_NE(magnifier, None);
+    const std::optional<WindowBox> before = RootBox(display_.get(), magnifier);
+    ASSERT_TRUE(before);
+
+    XConnection forger = OpenXConnection(server_->DisplayName());
+    ASSERT_TRUE(forger);
+    Display* f = forger.get();
+    const Window root = DefaultRootWindow(f);
+    const auto send = [&](int type, unsigned int detail, int x, int y) {
+        XEvent event{};
+        event.type = type;
+        if (type == KeyPress || type == KeyRelease) {
+            event.xkey = XKeyEvent{type, 0, True, f, magnifier, root,   None, CurrentTime,
+                                   x,    y, x,    y, 0,         detail, True};
+        } else if (type == MotionNotify) {
+            event.xmotion = XMotionEvent{type, 0, True, f, magnifier,    root, None, CurrentTime, x,
+                                         y,    x, y,    0, NotifyNormal, True};
+        } else {
+            event.xbutton = XButtonEvent{type, 0, True, f, magnifier, root,   None, CurrentTime,
+                                         x,    y, x,    y, 0,         detail, True};
+        }
+        XSendEvent(f, magnifier, False, 0, &event);
+    };
+    const unsigned int returnKey = XKeysymToKeycode(f, XK_Return);
+    const unsigned int escapeKey = XKeysymToKeycode(f, XK_Escape);
+    const unsigned int rightKey = XKeysymToKeycode(f, XK_Right);
+    send(MotionNotify, 0, -32751, 30);
+    send(KeyPress, rightKey, 100, 30);
+    send(KeyPress, returnKey, 100, 30);
+    send(KeyRelease, returnKey, 100, 30);
+    send(ButtonPress, Button1, 100, 30);
+    send(ButtonRelease, Button1, 100, 30);
+    send(KeyPress, escapeKey, 100, 30);
+    send(ButtonPress, Button3, 100, 30);
+    send(ButtonRelease, Button3, 100, 30);
+    XSync(f, False);
+    // A real key after them: once it has acted, they have all been seen.
+    ASSERT_TRUE(input_->Tap(XK_Up));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Pointer() == RootPoint{start.x, start.y - 1};
+        },
+        kReactMs))
+        << "pointer at " << Pointer().x << "," << Pointer().y;
+    EXPECT_FALSE(WaitForChildExit(pid_, 0)) << "a forged event ended the pick";
+    const std::optional<WindowBox> after = RootBox(display_.get(), magnifier);
+    ASSERT_TRUE(after);
+    EXPECT_GE(after->x, 0);
+    EXPECT_NEAR(after->x, before->x, 1);
+    EXPECT_NEAR(after->y, before->y, 1);
+
+    ASSERT_TRUE(input_->Tap(XK_Return));
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Html(PatternAt(start.x, start.y - 1)) + "\n");
+}
+
+// Any client may destroy any window, the magnifier too: the pick goes on without it, and says
+// nothing about the window it no longer has.
+TEST_F(PickModeE2eTest, WhenAnotherClientDestroysTheMagnifierThePickGoesOnSilently) {
+    StartPick({}, 100, 100);
+    const Window magnifier = WaitForMagnifier();
+    ASSERT_NE(magnifier, None);
+    XDestroyWindow(display_.get(), magnifier);
+    XSync(display_.get(), False);
+    const RootPoint path[] = {{120, 110}, {300, 200}, {310, 205}, {500, 300}, {250, 260}};
+    for (const RootPoint at : path) {
+        input_->MoveTo(at.x, at.y);
+    }
+    ASSERT_TRUE(input_->Tap(XK_Left));
+    ASSERT_TRUE(WaitUntil([&] { return Pointer() == RootPoint{249, 260}; }, kReactMs));
+    EXPECT_TRUE(ViewablePopups(display_.get()).empty()) << "a magnifier came back";
+    ASSERT_TRUE(input_->Tap(XK_Return));
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Html(PatternAt(249, 260)) + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// Override-redirect windows mapped on the root, wherever they are, on or off the screen.
+std::vector<Window> MappedPopups(Display* display) {
+    std::vector<Window> popups;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return popups;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.override_redirect && attributes.map_state == IsViewable) {
+            popups.push_back(children[i]);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return popups;
+}
+
+// A monitor that reaches past the screen's corner: the magnifier stays on the screen.
+TEST_F(PickModeE2eTest, AMonitorReachingPastTheScreenIsClippedToIt) {
+    ASSERT_EQ(server_->RunProgram({"xrandr", "--setmonitor", "neg", "100/1x100/1+-50+-50", "none"}),
+              0)
+        << server_->Log();
+    StartPick({}, 5, 5);
+    std::optional<WindowBox> box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Window> popups = MappedPopups(display_.get());
+            box = popups.empty() ? std::nullopt : RootBox(display_.get(), popups.front());
+            return box.has_value();
+        },
+        kStartMs));
+    EXPECT_GE(box->x - kBorder, 0) << "at " << box->x << "," << box->y;
+    EXPECT_GE(box->y - kBorder, 0) << "at " << box->x << "," << box->y;
+    EXPECT_LE(box->x + box->width + kBorder, kWidth);
+    EXPECT_LE(box->y + box->height + kBorder, kHeight);
+    ASSERT_TRUE(input_->Tap(XK_Return));
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Html(PatternAt(5, 5)) + "\n");
+    server_->RunProgram({"xrandr", "--delmonitor", "neg"});
+}
+
+// Two X screens: the pick reads the one the pointer is on, and shows its magnifier there.
+TEST_F(PickModeE2eTest, OnADisplayOfTwoScreensThePointersScreenIsRead) {
+    XvfbServer server({{320, 240, 24}, {200, 160, 24}});
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
+    ASSERT_EQ(server.RunProgram({"xsetroot", "-solid", "#102030"}), 0);
+    ASSERT_EQ(server.RunProgram(
+                  {"xsetroot", "-display", server.DisplayName() + ".1", "-solid", "#A0B0C0"}),
+              0);
+    XConnection first = OpenXConnection(server.DisplayName());
+    XConnection second = OpenXConnection(server.DisplayName() + ".1");
+    ASSERT_TRUE(first && second);
+    FakeInput input(first.get());
+    for (const bool startOnSecond : {true, false}) {
+        SCOPED_TRACE(startOnSecond ? "started on screen 1" : "moved to screen 1 during the pick");
+        input.MoveToScreen(startOnSecond ? 1 : 0, 50, 40);
+        pid_ =
+            SpawnChildWithOutputs({TINCTURO_BINARY, "--pick"}, {"DISPLAY=" + server.DisplayName()},
+                                  dir_ + "/out", dir_ + "/err");
+        ASSERT_GT(pid_, 0);
+        if (!startOnSecond) {
+            ASSERT_TRUE(WaitUntil([&] { return !ViewablePopups(first.get()).empty(); }, kStartMs));
+            input.MoveToScreen(1, 50, 40);
+        }
+        std::optional<WindowBox> box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<Window> popups = ViewablePopups(second.get());
+                box = popups.empty() ? std::nullopt : RootBox(second.get(), popups.front());
+                return box && RootPixel(second.get(), box->x + 4 * kZoom + kZoom / 2,
+                                        box->y + 4 * kZoom + kZoom / 2) == 0xA0B0C0u;
+            },
+            kStartMs))
+            << "no magnifier showing screen 1 on screen 1";
+        EXPECT_TRUE(ViewablePopups(first.get()).empty()) << "a magnifier stayed on screen 0";
+        input.MoveToScreen(1, 52, 41);
+        input.Press(Button1);
+        input.Release(Button1);
+        const PickRun run = Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "#A0B0C0\n");
         std::remove((dir_ + "/out").c_str());
         std::remove((dir_ + "/err").c_str());
     }

@@ -203,13 +203,23 @@ TEST_F(ScreenPixelTest, ReadsWhatTheScreenShowsIncludingWindows) {
     XSync(d, False);
 }
 
-TEST_F(ScreenPixelTest, APointerOnAnotherScreenIsUnreadableAndNoFault) {
+// The pointer's own screen is read, whichever screen the program opened by default.
+TEST_F(ScreenPixelTest, APointerOnAnotherScreenReadsThatScreen) {
     Display* d = display_.get();
     ASSERT_EQ(ScreenCount(d), 2);
     PaintRoot(d, Pixel("#102030"));
-    WarpPointer(d, RootWindow(d, 1), 20, 20);
-    EXPECT_EQ(ReadPixelUnderPointer(d), clUnreadablePixel);
-    // Nothing is kept from the refused read: back on screen 0 the next read works.
+    const Window second = RootWindow(d, 1);
+    XSetWindowBackground(d, second, WhitePixel(d, 1));
+    XClearWindow(d, second);
+    const GC gc = XCreateGC(d, second, 0, nullptr);
+    XSetForeground(d, gc, BlackPixel(d, 1));
+    XDrawPoint(d, second, gc, 20, 20);
+    XFreeGC(d, gc);
+    XSync(d, False);
+    WarpPointer(d, second, 20, 20);
+    EXPECT_EQ(ReadPixelUnderPointer(d), 0x00000000);
+    WarpPointer(d, second, 21, 20);
+    EXPECT_EQ(ReadPixelUnderPointer(d), 0x00FFFFFF);
     WarpPointer(d, root_, 20, 20);
     EXPECT_EQ(ReadPixelUnderPointer(d), 0x00302010);
 }

@@ -18,6 +18,12 @@ void FakeInput::MoveTo(int rootX, int rootY) {
     XSync(display_, False);
 }
 
+void FakeInput::MoveToScreen(int screen, int rootX, int rootY) {
+    // XTest's motion stays on the pointer's screen here; a warp crosses to another.
+    XWarpPointer(display_, None, RootWindow(display_, screen), 0, 0, 0, 0, rootX, rootY);
+    XSync(display_, False);
+}
+
 void FakeInput::Press(unsigned int button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XSync(display_, False);
@@ -55,6 +61,26 @@ bool FakeInput::Tap(KeySym key, std::initializer_list<KeySym> modifiers) {
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         Key(*it, false);
     }
+    XSync(display_, False);
+    return true;
+}
+
+bool FakeInput::KeyDown(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    if (code == 0) {
+        return false;
+    }
+    Key(code, true);
+    XSync(display_, False);
+    return true;
+}
+
+bool FakeInput::KeyUp(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    if (code == 0) {
+        return false;
+    }
+    Key(code, false);
     XSync(display_, False);
     return true;
 }

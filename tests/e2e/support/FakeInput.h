@@ -14,6 +14,8 @@ class FakeInput {
     bool Available() const { return available_; }
 
     void MoveTo(int rootX, int rootY);
+    // To (rootX, rootY) of another X screen of the display.
+    void MoveToScreen(int screen, int rootX, int rootY);
     void Press(unsigned int button = Button1);
     void Release(unsigned int button = Button1);
     // Moves there, then presses and releases.
@@ -21,6 +23,10 @@ class FakeInput {
     // Presses the modifiers in order, taps the key, releases the modifiers in reverse. False
     // (and nothing sent) when the keyboard map lacks one of the keys.
     bool Tap(KeySym key, std::initializer_list<KeySym> modifiers = {});
+    // One key goes down, or up; a second KeyDown of a key already down is a repeat, as a held
+    // key's auto-repeat. False (and nothing sent) when the keyboard map lacks the key.
+    bool KeyDown(KeySym key);
+    bool KeyUp(KeySym key);
 
   private:
     void Key(KeyCode code, bool down);
