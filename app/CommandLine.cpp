@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,14 +28,18 @@ std::optional<PickFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view ArgumentAt(const char* const* argv, int i) {
-    return argv[i] != nullptr ? argv[i] : "";
+// The arguments after the program's name, up to argc or the first null entry.
+std::vector<std::string_view> Arguments(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return arguments;
 }
 
-std::optional<CommandAction> TextRequest(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = ArgumentAt(argv, i);
-        if (option == "--help") {
+std::optional<CommandAction> TextRequest(const std::vector<std::string_view>& arguments) {
+    for (const std::string_view option : arguments) {
+        if (option == "--help" || option == "-h") {
             return CommandAction::ShowHelp;
         }
         if (option == "--version") {
@@ -42,59 +49,38 @@ std::optional<CommandAction> TextRequest(int argc, const char* const* argv) {
     return std::nullopt;
 }
 
-// Reads --pick and --format into `command`: Pick when asked for and well formed, Refuse when the
-// pick's arguments are wrong, Run when there is no pick at all.
-void ReadPick(int argc, const char* const* argv, CommandLine& command) {
-    bool requested = false;
-    bool formatGiven = false;
-    std::string stray;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = ArgumentAt(argv, i);
-        if (argument == kPick) {
-            requested = true;
-            continue;
-        }
-        if (argument == kCopy) {
-            command.copy = true;
-            continue;
-        }
-        std::optional<std::string_view> name;
-        if (argument == kFormat) {
-            if (i + 1 >= argc || argv[i + 1] == nullptr) {
-                command.error = "--format needs a format: html, delphi, rgb or all";
-                break;
+// An option that takes a value, as one of `spellings` followed by the value ("-display :1") or
+// joined to it by "=" ("--display=:1").
+struct OptionValue {
+    bool given = false;   // arguments[at] is the option
+    bool missing = false; // it came last, without its value
+    std::string_view value;
+};
+
+// Reads the option at `at`, moving `at` past a separate value.
+OptionValue ValueOf(std::initializer_list<std::string_view> spellings,
+                    const std::vector<std::string_view>& arguments, std::size_t& at) {
+    const std::string_view argument = arguments[at];
+    for (const std::string_view spelling : spellings) {
+        if (argument == spelling) {
+            if (at + 1 >= arguments.size()) {
+                return {true, true, {}};
             }
-            name = argv[++i];
-        } else if (argument.starts_with(kFormat) && argument[kFormat.size()] == '=') {
-            name = argument.substr(kFormat.size() + 1);
+            return {true, false, arguments[++at]};
         }
-        if (name) {
-            const std::optional<PickFormat> format = FormatNamed(*name);
-            if (!format) {
-                command.error = "unknown format \"" + std::string(*name) +
-                                "\"; the formats are html, delphi, rgb and all";
-                break;
-            }
-            command.format = *format;
-            formatGiven = true;
-        } else if (stray.empty()) {
-            stray = argument;
+        if (argument.size() > spelling.size() && argument.starts_with(spelling) &&
+            argument[spelling.size()] == '=') {
+            return {true, false, argument.substr(spelling.size() + 1)};
         }
     }
-    if (command.error.empty()) {
-        if (formatGiven && !requested) {
-            command.error = "--format goes with --pick";
-        } else if (command.copy && !requested) {
-            command.error = "--copy goes with --pick";
-        } else if (requested && !stray.empty()) {
-            command.error = "--pick takes only --format and --copy, not \"" + stray + "\"";
-        }
-    }
-    if (!command.error.empty()) {
-        command.action = CommandAction::Refuse;
-    } else if (requested) {
-        command.action = CommandAction::Pick;
-    }
+    return {};
+}
+
+CommandLine Refused(std::string error) {
+    CommandLine command;
+    command.action = CommandAction::Refuse;
+    command.error = std::move(error);
+    return command;
 }
 
 } // namespace
@@ -104,28 +90,84 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argv == nullptr) {
         return command;
     }
-    command.show = ParseShowRequest(argc, argv);
-    if (const std::optional<CommandAction> text = TextRequest(argc, argv)) {
+    const std::vector<std::string_view> arguments = Arguments(argc, argv);
+    if (const std::optional<CommandAction> text = TextRequest(arguments)) {
         command.action = *text;
         return command;
     }
-    ReadPick(argc, argv, command);
+    bool pick = false;
+    bool formatGiven = false;
+    std::string_view showOption;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string_view argument = arguments[at];
+        if (argument == "-iconic" || argument == "--iconic") {
+            command.show = ShowRequest::Minimized;
+            showOption = argument;
+        } else if (argument == "-maximized" || argument == "--maximized") {
+            command.show = ShowRequest::Maximized;
+            showOption = argument;
+        } else if (argument == kPick) {
+            pick = true;
+        } else if (argument == kCopy) {
+            command.copy = true;
+        } else if (const OptionValue display = ValueOf({"-display", "--display"}, arguments, at);
+                   display.given) {
+            if (display.value.empty()) {
+                return Refused("-display needs the name of an X display, such as :0");
+            }
+            command.display = display.value;
+        } else if (const OptionValue name = ValueOf({kFormat}, arguments, at); name.given) {
+            if (name.missing) {
+                return Refused("--format needs a format: html, delphi, rgb or all");
+            }
+            const std::optional<PickFormat> format = FormatNamed(name.value);
+            if (!format) {
+                return Refused("unknown format \"" + std::string(name.value) +
+                               "\"; the formats are html, delphi, rgb and all");
+            }
+            command.format = *format;
+            formatGiven = true;
+        } else if (argument.size() > 1 && argument.starts_with('-')) {
+            return Refused("unknown option '" + std::string(argument) + "'");
+        } else {
+            return Refused("unexpected argument '" + std::string(argument) + "'");
+        }
+    }
+    if (formatGiven && !pick) {
+        return Refused("--format goes with --pick");
+    }
+    if (command.copy && !pick) {
+        return Refused("--copy goes with --pick");
+    }
+    if (pick && !showOption.empty()) {
+        return Refused("--pick opens no window, so it takes no \"" + std::string(showOption) +
+                       "\"");
+    }
+    if (pick) {
+        command.action = CommandAction::Pick;
+    }
     return command;
 }
 
+std::string SynopsisText() {
+    return "Usage: tincturo [-display NAME] [-iconic | -maximized]\n"
+           "       tincturo [-display NAME] --pick [--format FORMAT] [--copy]\n"
+           "       tincturo -h | --help | --version\n";
+}
+
 std::string UsageText() {
-    return "Usage: tincturo [-iconic | -maximized]\n"
-           "       tincturo --pick [--format FORMAT] [--copy]\n"
-           "       tincturo --help | --version\n"
+    return SynopsisText() +
            "\n"
            "A small, fast colour picker for the X desktop: take the colour of any pixel on\n"
            "the screen, mix it with the red, green and blue sliders, and read its codes.\n"
            "\n"
-           "Show requests, as a launcher passes them:\n"
+           "Show requests, as a launcher passes them (also with two dashes):\n"
            "  -iconic            start minimised, without taking the focus\n"
-           "  -maximized         start maximised\n"
+           "  -maximized         start maximised, which shows the decorated panel\n"
            "\n"
            "Options:\n"
+           "  -display NAME      the X display to use instead of DISPLAY; also\n"
+           "                     --display NAME and --display=NAME\n"
            "  --pick             pick one screen pixel without opening the window: a\n"
            "                     crosshair and a magnifier; arrow keys move the pointer one\n"
            "                     pixel (with Shift ten), a left click or Return picks,\n"
@@ -133,19 +175,23 @@ std::string UsageText() {
            "                     exits 0, exits 1 on a cancel, 2 when nothing can be picked\n"
            "  --format FORMAT    with --pick: html (#RRGGBB, the default), delphi (the\n"
            "                     colour constant), rgb (red green blue in decimal) or all\n"
-           "                     (the three, tab separated)\n"
+           "                     (the three, tab separated); also --format=FORMAT\n"
            "  --copy             with --pick: also put the line on the clipboard, where it\n"
            "                     stays after the pick has ended\n"
-           "  --help             print this help and exit\n"
+           "  -h, --help         print this help and exit\n"
            "  --version          print the version and exit\n"
            "\n"
            "The windows and the pick use the X display named by DISPLAY; on a Wayland\n"
-           "desktop the pick goes through the desktop's colour-picker portal. Without\n"
-           "--pick, other arguments are ignored.\n";
+           "desktop the pick goes through the desktop's colour-picker portal. Any other\n"
+           "argument is refused with exit status 2.\n";
 }
 
 std::string VersionText() {
     return std::string("Tincturo ") + TINCTURO_VERSION + "\n";
+}
+
+std::string RefusalText(const std::string& error) {
+    return "tincturo: " + error + "\n" + SynopsisText();
 }
 
 int PrintRequestedText(CommandAction action, std::FILE* out) {

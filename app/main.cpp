@@ -2,10 +2,10 @@
 #include "app/CommandLine.h"
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
+#include "app/ShowRequest.h"
 #include "desktop/ClipboardKeeping.h"
 #include "desktop/PortalColorPick.h"
 #include "desktop/ScreenPixel.h"
-#include "desktop/ShowRequest.h"
 #include "desktop/WebOpener.h"
 #include "fltk/FltkBackend.h"
 #include "fltk/OwnedClipboard.h"
@@ -15,6 +15,7 @@
 #include "toolkit/TApplication.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -59,13 +60,18 @@ PickResult PickThroughDesktopPortal() {
 
 int main(int argc, char** argv) {
     const CommandLine command = ParseCommandLine(argc, argv);
+    // As X programs take it: the display named here is the one every part of the program, and
+    // the web browser it starts, opens.
+    if (!command.display.empty()) {
+        setenv("DISPLAY", command.display.c_str(), 1);
+    }
     switch (command.action) {
     case CommandAction::ShowHelp:
     case CommandAction::ShowVersion:
         return PrintRequestedText(command.action, stdout);
     case CommandAction::Refuse:
-        std::fprintf(stderr, "tincturo: %s\n", command.error.c_str());
-        return kPickExitFailed;
+        std::fputs(RefusalText(command.error).c_str(), stderr);
+        return kRefusedExitStatus;
     case CommandAction::Pick:
         // Before the toolkit opens anything: the pick shows no window and must start fast.
         return RunPickMode(command.format, command.copy, PickThroughDesktopPortal);

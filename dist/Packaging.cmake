@@ -1,18 +1,15 @@
 # The Debian package (cpack -G DEB in a Release tree; scripts/package does it all).
-string(REGEX REPLACE "^https?://([^/]+).*" "\\1" homepage_host "${TINCTURO_HOMEPAGE}")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tincturo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tincturo team")
-set(CPACK_PACKAGE_CONTACT "Tincturo team <team@${homepage_host}>")
+set(CPACK_PACKAGE_CONTACT "${TINCTURO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast colour picker for the X desktop")
 # Wrapped by hand: dpkg shows the lines as they are.
 set(CPACK_PACKAGE_DESCRIPTION
     "Take the colour of any pixel on the screen or of the built-in spectrum strip,\n\
 mix it with the red, green and blue sliders, and read its codes at once: the\n\
 HTML code, the decimal components and the Pascal-style colour constant.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

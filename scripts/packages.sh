@@ -1,5 +1,5 @@
-# Debian packages each task needs, and the one routine that installs the missing ones.
-# Sourced by scripts/run, scripts/test and bench/run.
+# Debian packages each task needs, the one routine that installs the missing ones, and the
+# build of the program alone. Sourced by the scripts in scripts/ and by bench/run.
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
@@ -14,8 +14,9 @@ RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
   desktop-file-utils appstream man-db
   sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev wl-clipboard)
-# scripts/package: CPack's Debian generator computes the run-time dependencies with these.
-PACKAGE_PACKAGES=(dpkg-dev file)
+# scripts/package: CPack's Debian generator computes the run-time dependencies with dpkg-dev
+# and file; lintian checks the package by Debian's rules.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # scripts/screenshots: the program under Xvfb and openbox, photographed.
 SCREENSHOT_PACKAGES=(xvfb openbox x11-utils x11-xserver-utils xdotool imagemagick)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
@@ -46,4 +47,25 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# The tree scripts/run and scripts/screenshots build: the program alone, without the tests, so
+# that it needs only BUILD_PACKAGES.
+PROGRAM_BUILD_DIR=build-run
+
+# build_program [DIR]: configures DIR (PROGRAM_BUILD_DIR by default) without the tests and
+# builds the program in it, DIR/tincturo.
+build_program() {
+  local dir=${1:-$PROGRAM_BUILD_DIR}
+  cmake -S . -B "$dir" -G Ninja -DTINCTURO_TESTS=OFF >/dev/null
+  cmake --build "$dir" --target tincturo -j "$(nproc)"
+}
+
+# need_display SCRIPT: stops with a message, before anything is installed or built, when there
+# is no X display to show the program on.
+need_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "$1: no X display (DISPLAY is not set); run it inside an X session." >&2
+    exit 1
+  fi
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix, and through DESTDIR, and checks what a desktop
 # and a user find there: every file in its place and nothing else, the desktop entry, the
-# metainfo and the manual page clean for their validators, and the installed binary's --version.
+# metainfo and the manual page clean for their validators, the manual page naming every option
+# --help names, the installed binary's --version, and an uninstall that leaves nothing behind.
 # check_install.sh BUILD_DIR APP_ID VERSION
 set -uo pipefail
 build=$1 id=$2 version=$3
@@ -17,8 +18,9 @@ expected=(
   bin/tincturo
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
-  share/man/man1/tincturo.1
-  share/doc/tincturo/LICENSE
+  share/man/man1/tincturo.1.gz
+  share/doc/tincturo/copyright
+  share/doc/tincturo/changelog.gz
   share/doc/tincturo/README.md
   "share/icons/hicolor/scalable/apps/$id.svg"
 )
@@ -40,10 +42,9 @@ for size in "${sizes[@]}"; do
 done
 
 desktop=$prefix/share/applications/$id.desktop
-# Errors and warnings fail; a hint does not (Graphics and Utility are both main categories, which
-# it hints may list the program twice in a menu).
+# Not even a hint: two main categories, which it hints at, list the program twice in menus.
 said=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate exited non-zero"
-if grep -E "(error|warning):" <<<"$said"; then fail "desktop-file-validate: $said"; fi
+[ -z "$said" ] || fail "desktop-file-validate: $said"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
 grep -qx "Exec=tincturo" "$desktop" || fail "the desktop entry does not run tincturo"
 # Its action, for launchers and key bindings: the pick, copied to the clipboard.
@@ -54,13 +55,42 @@ sed -n '/^\[Desktop Action pick-colour\]$/,$p' "$desktop" | grep -qx "Exec=tinct
 said=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) \
   || fail "appstreamcli validate: $said"
 
-said=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tincturo.1" 2>&1 >/dev/null)
+man_page=$prefix/share/man/man1/tincturo.1.gz
+said=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
 [ -z "$said" ] || fail "man --warnings: $said"
-MANWIDTH=80 man -l "$prefix/share/man/man1/tincturo.1" 2>/dev/null | grep -q -- "--version" \
-  || fail "the manual page does not render"
+# Debian's rules: gzip at its best compression, without the file's name or time in it.
+gzip -t "$man_page" 2>/dev/null || fail "the manual page is not gzip-compressed"
+[ "$(od -An -tu1 -j3 -N1 "$man_page" | tr -d ' ')" = 0 ] || fail "the manual page's gzip names a file"
+[ "$(od -An -tu1 -j8 -N1 "$man_page" | tr -d ' ')" = 2 ] || fail "the manual page is not gzip -9"
+# Every option the program's help names is in the manual page too.
+manual=$(LC_ALL=C MANWIDTH=200 man -l "$man_page" 2>/dev/null)
+options=$(env -u DISPLAY "$prefix/bin/tincturo" --help | grep -oE -- '(^|[][ |,])--?[a-z][a-z-]*' |
+  sed 's/^[][ |,]//' | sort -u)
+[ -n "$options" ] || fail "tincturo --help names no option"
+for option in $options; do
+  grep -qe "$option" <<<"$manual" || fail "the manual page does not name $option"
+done
+
+copyright=$prefix/share/doc/tincturo/copyright
+head -n 1 "$copyright" | grep -q "^Format: .*copyright-format/1.0/$" \
+  || fail "the copyright file is not in Debian's machine-readable form"
+grep -q "^License: Expat$" "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+gzip -t "$prefix/share/doc/tincturo/changelog.gz" 2>/dev/null || fail "changelog.gz is not gzip"
 
 said=$(env -u DISPLAY "$prefix/bin/tincturo" --version 2>&1)
 [ "$said" = "Tincturo $version" ] || fail "the installed tincturo --version said: $said"
+
+# The uninstall of a source install removes every file and every folder the install created.
+cmake -P "$build/uninstall.cmake" >/dev/null || fail "cmake -P uninstall.cmake"
+if [ -e "$prefix" ]; then
+  fail "the uninstall left: $(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')"
+fi
+# Folders that were there before the install stay, even when empty.
+mkdir -p "$tmp/kept/share/applications" "$tmp/kept/bin"
+cmake --install "$build" --prefix "$tmp/kept" >/dev/null && cmake -P "$build/uninstall.cmake" >/dev/null \
+  || fail "install and uninstall into $tmp/kept"
+[ "$(cd "$tmp/kept" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./bin ./share ./share/applications " ] \
+  || fail "the uninstall removed folders it did not create, or left others: $(cd "$tmp/kept" && find . -mindepth 1 | sort | tr '\n' ' ')"
 
 # DESTDIR puts the same tree under the staging root.
 DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr/local >/dev/null || fail "DESTDIR install"

@@ -158,6 +158,26 @@ TEST_F(DesktopIntegrationE2eTest, WindowsOfferTheIconAt16To64Pixels) {
     }
 }
 
+// The display option wins over DISPLAY, as in X programs: here DISPLAY names no server at all.
+TEST_F(DesktopIntegrationE2eTest, TheDisplayOptionChoosesTheServer) {
+    ASSERT_TRUE(
+        session_.Start({"--display=" + session_.Server().DisplayName()}, {"DISPLAY=:64999"}));
+    EXPECT_TRUE(session_.WaitUntilShown());
+}
+
+TEST(CommandLineE2eTest, AnUnknownOptionIsRefusedWithTheUsage) {
+    for (const char* argument : {"--bogus", "stray"}) {
+        const FinishedRun run =
+            RunToEnd({TINCTURO_BINARY, "-maximized", argument}, {"DISPLAY"}, kStartMs);
+        EXPECT_EQ(run.status, 2) << argument;
+        const std::string said =
+            std::string("tincturo: ") +
+            (argument[0] == '-' ? "unknown option '" : "unexpected argument '") + argument +
+            "'\nUsage: tincturo ";
+        EXPECT_EQ(run.output.rfind(said, 0), 0u) << run.output;
+    }
+}
+
 TEST(CommandLineE2eTest, HelpAndVersionNeedNoDisplay) {
     const FinishedRun version = RunToEnd({TINCTURO_BINARY, "--version"}, {"DISPLAY"}, kStartMs);
     EXPECT_EQ(version.output, "Tincturo 2.0.0\n");
@@ -167,6 +187,7 @@ TEST(CommandLineE2eTest, HelpAndVersionNeedNoDisplay) {
         RunToEnd({TINCTURO_BINARY, "-iconic", "--help"}, {"DISPLAY"}, kStartMs);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: tincturo", 0), 0u) << help.output;
+    EXPECT_EQ(RunToEnd({TINCTURO_BINARY, "-h"}, {"DISPLAY"}, kStartMs).output, help.output);
 }
 
 } // namespace

@@ -465,6 +465,14 @@ TEST(PseudoColorE2eTest, LabelsShowTheirText) {
         << "black pixels " << ink().black << ", longest black run " << ink().longestRun;
 }
 
+// ":" and the number. Appended, not ":" + std::to_string(number): GCC 12 warns falsely
+// (-Wrestrict, inside std::string) on that in optimised builds.
+std::string DisplayNamed(int number) {
+    std::string name = ":";
+    name += std::to_string(number);
+    return name;
+}
+
 // A stand-in X server at a display number of its own that turns every client away, as a server
 // does when the client brings no valid authorisation.
 class RefusingServer {
@@ -485,7 +493,7 @@ class RefusingServer {
             if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
                 listen(fd, 8) == 0) {
                 fd_ = fd;
-                name_ = ":" + std::to_string(number);
+                name_ = DisplayNamed(number);
             } else {
                 close(fd);
             }
@@ -555,7 +563,7 @@ TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
         display = refusing.Name();
     } else if (row.display == "nothing") {
         // The number after the stand-in's: free, or the loop above would have taken it.
-        display = ":" + std::to_string(std::stoi(refusing.Name().substr(1)) + 1);
+        display = DisplayNamed(std::stoi(refusing.Name().substr(1)) + 1);
         ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
     }
     if (!display.empty()) {

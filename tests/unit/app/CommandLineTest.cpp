@@ -15,6 +15,7 @@ struct CommandCase {
     ShowRequest show = ShowRequest::Normal;
     PickFormat format = PickFormat::Html;
     const char* error = "";
+    const char* display = "";
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -24,41 +25,79 @@ void PrintTo(const CommandCase& c, std::ostream* out) {
     }
 }
 
+CommandLine Parsed(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv = {"tincturo"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr); // as main() gets it
+    return ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+}
+
 class CommandLineTable : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLineTable, ReadsTheRequest) {
-    std::vector<const char*> argv = {"tincturo"};
-    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    argv.push_back(nullptr); // as main() gets it
-    const CommandLine command = ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+    const CommandLine command = Parsed(GetParam().arguments);
     EXPECT_EQ(command.action, GetParam().action);
-    EXPECT_EQ(command.show, GetParam().show);
-    EXPECT_EQ(command.format, GetParam().format);
     EXPECT_EQ(command.error, GetParam().error);
+    if (command.action != CommandAction::Refuse) {
+        EXPECT_EQ(command.show, GetParam().show);
+        EXPECT_EQ(command.format, GetParam().format);
+        EXPECT_EQ(command.display, GetParam().display);
+    }
 }
 
 using enum CommandAction;
+using enum ShowRequest;
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTable,
+    ShowRequests, CommandLineTable,
+    ::testing::Values(CommandCase{{}, Run}, CommandCase{{"-iconic"}, Run, Minimized},
+                      CommandCase{{"--iconic"}, Run, Minimized},
+                      CommandCase{{"-maximized"}, Run, Maximized},
+                      CommandCase{{"--maximized"}, Run, Maximized},
+                      // The later one wins.
+                      CommandCase{{"-iconic", "-maximized"}, Run, Maximized},
+                      CommandCase{{"--maximized", "-iconic"}, Run, Minimized}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, CommandLineTable,
     ::testing::Values(
-        CommandCase{{}, Run}, CommandCase{{"-maximized"}, Run, ShowRequest::Maximized},
-        CommandCase{{"-iconic", "stray", "--frobnicate"}, Run, ShowRequest::Minimized},
-        CommandCase{{"--help"}, ShowHelp}, CommandCase{{"--version"}, ShowVersion},
-        // The first of the two decides, wherever it stands, and over any pick argument.
-        CommandCase{{"-iconic", "--version", "--help"}, ShowVersion, ShowRequest::Minimized},
-        CommandCase{{"--help", "--version"}, ShowHelp},
-        CommandCase{{"--pick", "--format", "hsl", "--help"}, ShowHelp},
-        // Near misses are ignored like any other argument.
-        CommandCase{{"-help", "--Help", "--version=1", "-v", "-h", ""}, Run},
-        // The pick and its formats.
+        CommandCase{{"-display", ":1"}, Run, {}, {}, "", ":1"},
+        CommandCase{{"--display", "host:2.0"}, Run, {}, {}, "", "host:2.0"},
+        CommandCase{{"--display=:3", "-maximized"}, Run, Maximized, {}, "", ":3"},
+        CommandCase{{"-display=:4"}, Run, {}, {}, "", ":4"},
+        // The last one counts; a value that looks like an option is still the display's.
+        CommandCase{{"-display", ":1", "--display=:5"}, Run, {}, {}, "", ":5"},
+        CommandCase{{"-display", "-iconic"}, Run, {}, {}, "", "-iconic"},
+        CommandCase{{"-display", ":1", "--pick"}, Pick, {}, {}, "", ":1"},
+        CommandCase{
+            {"-display"}, Refuse, {}, {}, "-display needs the name of an X display, such as :0"},
+        CommandCase{
+            {"--display="}, Refuse, {}, {}, "-display needs the name of an X display, such as :0"},
+        CommandCase{{"-iconic", "--display"},
+                    Refuse,
+                    {},
+                    {},
+                    "-display needs the name of an X display, such as :0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TextRequests, CommandLineTable,
+    ::testing::Values(CommandCase{{"--help"}, ShowHelp}, CommandCase{{"-h"}, ShowHelp},
+                      CommandCase{{"--version"}, ShowVersion},
+                      // The first of them decides, wherever it stands, over anything else.
+                      CommandCase{{"-iconic", "--version", "--help"}, ShowVersion},
+                      CommandCase{{"--help", "--version"}, ShowHelp},
+                      CommandCase{{"--bogus", "-h"}, ShowHelp},
+                      CommandCase{{"--pick", "--format", "hsl", "--help"}, ShowHelp}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, CommandLineTable,
+    ::testing::Values(
         CommandCase{{"--pick"}, Pick}, CommandCase{{"--pick", "--format", "html"}, Pick},
         CommandCase{{"--pick", "--format", "delphi"}, Pick, {}, PickFormat::Delphi},
         CommandCase{{"--pick", "--format", "rgb"}, Pick, {}, PickFormat::Rgb},
         CommandCase{{"--format", "all", "--pick"}, Pick, {}, PickFormat::All},
         CommandCase{{"--pick", "--format=rgb"}, Pick, {}, PickFormat::Rgb},
         CommandCase{{"--pick", "--format", "rgb", "--format", "all"}, Pick, {}, PickFormat::All},
-        // Wrong pick arguments are refused with the reason.
         CommandCase{{"--pick", "--format"},
                     Refuse,
                     {},
@@ -74,17 +113,38 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     "unknown format \"\"; the formats are html, delphi, rgb and all"},
-        CommandCase{{"--format", "rgb"}, Refuse, {}, PickFormat::Rgb, "--format goes with --pick"},
+        CommandCase{{"--format", "rgb"}, Refuse, {}, {}, "--format goes with --pick"},
         CommandCase{{"--pick", "-iconic"},
                     Refuse,
-                    ShowRequest::Minimized,
                     {},
-                    "--pick takes only --format and --copy, not \"-iconic\""},
-        CommandCase{{"--pick", "--formats=rgb"},
+                    {},
+                    "--pick opens no window, so it takes no \"-iconic\""},
+        CommandCase{{"--maximized", "--pick"},
                     Refuse,
                     {},
                     {},
-                    "--pick takes only --format and --copy, not \"--formats=rgb\""}));
+                    "--pick opens no window, so it takes no \"--maximized\""}));
+
+// Everything else is refused, naming the first argument we do not take.
+INSTANTIATE_TEST_SUITE_P(
+    Unknown, CommandLineTable,
+    ::testing::Values(
+        CommandCase{{"--bogus"}, Refuse, {}, {}, "unknown option '--bogus'"},
+        CommandCase{
+            {"-maximized", "--frobnicate", "-x"}, Refuse, {}, {}, "unknown option '--frobnicate'"},
+        CommandCase{{"-help"}, Refuse, {}, {}, "unknown option '-help'"},
+        CommandCase{{"--Help"}, Refuse, {}, {}, "unknown option '--Help'"},
+        CommandCase{{"--version=1"}, Refuse, {}, {}, "unknown option '--version=1'"},
+        CommandCase{{"-Iconic"}, Refuse, {}, {}, "unknown option '-Iconic'"},
+        CommandCase{{"-iconic=1"}, Refuse, {}, {}, "unknown option '-iconic=1'"},
+        CommandCase{{"-max"}, Refuse, {}, {}, "unknown option '-max'"},
+        CommandCase{{"-displayx", ":1"}, Refuse, {}, {}, "unknown option '-displayx'"},
+        CommandCase{{"-format", "rgb", "--pick"}, Refuse, {}, {}, "unknown option '-format'"},
+        CommandCase{{"--pick", "--formats=rgb"}, Refuse, {}, {}, "unknown option '--formats=rgb'"},
+        CommandCase{{"-geometry", "-maximized"}, Refuse, {}, {}, "unknown option '-geometry'"},
+        CommandCase{{"file.txt"}, Refuse, {}, {}, "unexpected argument 'file.txt'"},
+        CommandCase{{"-iconic", "-"}, Refuse, {}, {}, "unexpected argument '-'"},
+        CommandCase{{""}, Refuse, {}, {}, "unexpected argument ''"}));
 
 struct CopyCase {
     std::vector<const char*> arguments;
@@ -102,14 +162,8 @@ TEST(CommandLine, CopyGoesWithThePickWhereverItStands) {
         {{"--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
         {{"-iconic", "--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
         // Only the exact spelling.
-        {{"--pick", "--copy=yes"},
-         CommandAction::Refuse,
-         false,
-         "--pick takes only --format and --copy, not \"--copy=yes\""},
-        {{"--pick", "-copy"},
-         CommandAction::Refuse,
-         false,
-         "--pick takes only --format and --copy, not \"-copy\""},
+        {{"--pick", "--copy=yes"}, CommandAction::Refuse, false, "unknown option '--copy=yes'"},
+        {{"--pick", "-copy"}, CommandAction::Refuse, false, "unknown option '-copy'"},
     };
     for (const CopyCase& c : cases) {
         std::vector<const char*> argv = {"tincturo"};
@@ -125,11 +179,21 @@ TEST(CommandLine, CopyGoesWithThePickWhereverItStands) {
     }
 }
 
+TEST(CommandLine, ARefusalNamesTheProgramThenShowsTheUsage) {
+    const std::string text = RefusalText(Parsed({"--bogus"}).error);
+    EXPECT_EQ(text.rfind("tincturo: unknown option '--bogus'\nUsage: tincturo ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), SynopsisText());
+}
+
 TEST(CommandLine, OnlyArgumentsAfterTheProgramCount) {
     const char* named[] = {"--help", nullptr};
     EXPECT_EQ(ParseCommandLine(1, named).action, CommandAction::Run);
-    const char* longer[] = {"tincturo", "-iconic", "--help", nullptr};
+    const char* longer[] = {"tincturo", "-iconic", "--bogus", nullptr};
     EXPECT_EQ(ParseCommandLine(2, longer).action, CommandAction::Run);
+    // A null entry ends the list, as argv's end does.
+    const char* early[] = {"tincturo", "-maximized", nullptr, "--bogus", nullptr};
+    EXPECT_EQ(ParseCommandLine(4, early).show, ShowRequest::Maximized);
+    EXPECT_EQ(ParseCommandLine(4, early).action, CommandAction::Run);
     // A --format at the end of the count has no name after it, whatever follows in memory.
     const char* cut[] = {"tincturo", "--pick", "--format", "rgb", nullptr};
     EXPECT_EQ(ParseCommandLine(3, cut).action, CommandAction::Refuse);
@@ -164,8 +228,10 @@ TEST(CommandLine, HelpNamesEveryRequestAndOption) {
     const std::string help = Printed(CommandAction::ShowHelp, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("Usage: tincturo", 0), 0u) << help;
-    for (const char* word : {"-iconic", "-maximized", "--pick", "--format FORMAT", "html", "delphi",
-                             "rgb", "all", "--copy", "--help", "--version", "DISPLAY"}) {
+    EXPECT_EQ(help.rfind(SynopsisText(), 0), 0u) << help;
+    for (const char* word : {"-iconic", "-maximized", "-display NAME", "--display=NAME", "--pick",
+                             "--format FORMAT", "--format=FORMAT", "html", "delphi", "rgb", "all",
+                             "--copy", "-h, --help", "--version", "DISPLAY"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word << " is missing from:\n" << help;
     }
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {

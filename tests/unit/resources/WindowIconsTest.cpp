@@ -43,4 +43,22 @@ TEST(WindowIcons, RendersShowTheYellowPencilOnAClearBackground) {
     }
 }
 
+// Scaled down whole, the picture blurs at 16 pixels into a few half-covered coloured pixels. The
+// 16-pixel size is drawn on its own pixel grid instead: every pixel is clear or solid, and the
+// pencil's red gem shows.
+TEST(WindowIcons, TheSmallestIsDrawnOnItsPixelGridWithTheRedGem) {
+    const Picture& icon = WindowIcons().front();
+    ASSERT_EQ(icon.width, 16);
+    int halfCovered = 0;
+    int red = 0;
+    for (std::uint32_t p : icon.pixels) {
+        const int alpha = Picture::Alpha(p);
+        halfCovered += alpha != 0 && alpha != 255;
+        red += alpha == 255 && Picture::Red(p) >= 200 && Picture::Green(p) <= 60 &&
+               Picture::Blue(p) <= 60;
+    }
+    EXPECT_EQ(halfCovered, 0);
+    EXPECT_GE(red, 4);
+}
+
 } // namespace
