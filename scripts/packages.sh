@@ -50,8 +50,9 @@ install_missing() {
 }
 
 # The tree scripts/run and scripts/screenshots build: the program alone, without the tests, so
-# that it needs only BUILD_PACKAGES.
-PROGRAM_BUILD_DIR=build-run
+# that it needs only BUILD_PACKAGES. It is the tree scripts/test builds too, which turns the
+# tests back on: switching costs a configure, not a rebuild.
+PROGRAM_BUILD_DIR=build
 
 # build_program [DIR]: configures DIR (PROGRAM_BUILD_DIR by default) without the tests and
 # builds the program in it, DIR/tincturo.
