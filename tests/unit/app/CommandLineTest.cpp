@@ -159,8 +159,8 @@ TEST(CommandLine, CopyGoesWithThePickWhereverItStands) {
         {{"--pick", "--copy"}, CommandAction::Pick, true},
         {{"--copy", "--format", "rgb", "--pick"}, CommandAction::Pick, true},
         {{"--pick", "--copy", "--copy"}, CommandAction::Pick, true},
-        {{"--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
-        {{"-iconic", "--copy"}, CommandAction::Refuse, true, "--copy goes with --pick"},
+        {{"--copy"}, CommandAction::Refuse, false, "--copy goes with --pick"},
+        {{"-iconic", "--copy"}, CommandAction::Refuse, false, "--copy goes with --pick"},
         // Only the exact spelling.
         {{"--pick", "--copy=yes"}, CommandAction::Refuse, false, "unknown option '--copy=yes'"},
         {{"--pick", "-copy"}, CommandAction::Refuse, false, "unknown option '-copy'"},
