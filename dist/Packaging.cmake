@@ -4,8 +4,8 @@ string(REGEX REPLACE "^https?://([^/]+).*" "\\1" homepage_host "${TINCTURO_HOMEP
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tincturo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Tincturo team")
-set(CPACK_PACKAGE_CONTACT "Tincturo team <team@${homepage_host}>")
+set(CPACK_PACKAGE_VENDOR "${TINCTURO_MAKER}")
+set(CPACK_PACKAGE_CONTACT "${TINCTURO_MAKER} <team@${homepage_host}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast colour picker for the X desktop")
 # Wrapped by hand: dpkg shows the lines as they are.
 set(CPACK_PACKAGE_DESCRIPTION
