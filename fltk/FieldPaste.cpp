@@ -1,7 +1,7 @@
 #include "fltk/FieldPaste.h"
 
 #include "desktop/PastedText.h"
-#include "desktop/SelectionReceiver.h"
+#include "fltk/FltkVersion.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
@@ -15,23 +15,23 @@ namespace {
 // A well-behaved owner answers in milliseconds; one that has not finished by then has stalled.
 constexpr double kStallSeconds = 2.0;
 
-std::unique_ptr<SelectionReceiver> receiver;
-
-int FilterXEvent(void* event, void*) {
-    return receiver && receiver->FilterEvent(event) ? 1 : 0;
-}
-
-void Stalled(void*) {
-    if (receiver) {
-        receiver->GiveUp();
-    }
-}
-
 } // namespace
 
-void InstallFieldPaste(XDisplay* display) {
-    receiver = std::make_unique<SelectionReceiver>(display);
-    Fl::add_system_handler(FilterXEvent, nullptr);
+FieldPaste::FieldPaste(XDisplay* display) : receiver_(display) {
+    Fl::add_system_handler(FilterXEvent, this);
+}
+
+FieldPaste::~FieldPaste() {
+    Fl::remove_system_handler(FilterXEvent);
+    Fl::remove_timeout(Stalled, this);
+}
+
+int FieldPaste::FilterXEvent(void* event, void* self) {
+    return static_cast<FieldPaste*>(self)->receiver_.FilterEvent(event) ? 1 : 0;
+}
+
+void FieldPaste::Stalled(void* self) {
+    static_cast<FieldPaste*>(self)->receiver_.GiveUp();
 }
 
 bool InsertIntoField(Fl_Input& field, std::string_view text) {
@@ -47,18 +47,15 @@ bool InsertIntoField(Fl_Input& field, std::string_view text) {
     return true;
 }
 
-void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> changed) {
-    if (!receiver) {
-        return;
-    }
+void FieldPaste::Paste(Fl_Input& field, PasteSource source, std::function<void()> changed) {
     auto tracker = std::make_shared<Fl_Widget_Tracker>(&field);
-    Fl::remove_timeout(Stalled);
-    receiver->Request(
+    Fl::remove_timeout(Stalled, this);
+    receiver_.Request(
         source == PasteSource::Clipboard ? SelectionReceiver::Source::Clipboard
                                          : SelectionReceiver::Source::Primary,
         fl_event_time,
-        [tracker, &field, changed = std::move(changed)](std::optional<std::string> text) {
-            Fl::remove_timeout(Stalled);
+        [this, tracker, &field, changed = std::move(changed)](std::optional<std::string> text) {
+            Fl::remove_timeout(Stalled, this);
             if (!text || tracker->deleted()) {
                 return;
             }
@@ -66,5 +63,5 @@ void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> c
                 changed();
             }
         });
-    Fl::add_timeout(kStallSeconds, Stalled);
+    Fl::add_timeout(kStallSeconds, Stalled, this);
 }

@@ -1,5 +1,7 @@
 #include "fltk/FormWindow.h"
 
+#include "fltk/FltkVersion.h"
+
 #include "desktop/FirstMap.h"
 #include "desktop/ScreenGeometry.h"
 #include "desktop/UpArrowCursor.h"
@@ -35,7 +37,7 @@ FormWindow::FormWindow(FltkBackend& backend, TForm& form)
     begin();
     for (TControl* control : form.AllControls()) {
         if (auto* edit = dynamic_cast<TEdit*>(control)) {
-            natives_[edit] = new NativeEdit(form, *edit);
+            natives_[edit] = new NativeEdit(form, *edit, backend.Paste());
         } else if (auto* bar = dynamic_cast<TScrollBar*>(control)) {
             natives_[bar] = new NativeScrollBar(form, *bar);
         }

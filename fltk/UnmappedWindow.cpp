@@ -1,5 +1,7 @@
 #include "fltk/UnmappedWindow.h"
 
+#include "fltk/FltkVersion.h"
+
 // Fl_X (set_xid, sendxjunk, set_icons) is declared only for FLTK's own sources and those that
 // ask for its internals.
 #define FL_INTERNALS
