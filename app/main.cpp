@@ -37,20 +37,14 @@ unsigned long MainWindowId() {
 // The pick under XWayland: the desktop's own picker through its portal. The pick has no window
 // of its own, so the request names no parent (an empty handle).
 PickResult PickThroughDesktopPortal() {
-    const PortalPickResult portal = PickColorThroughPortal(std::string());
-    switch (portal.status) {
-    case PortalPickStatus::Picked:
-        return {PickOutcome::Picked, portal.colour, {}};
-    case PortalPickStatus::Cancelled:
-        return {PickOutcome::Cancelled, clUnreadablePixel, {}};
-    case PortalPickStatus::Running:
-    case PortalPickStatus::Failed:
-        break;
+    PickResult result = PickColorThroughPortal(std::string());
+    if (result.outcome == PickOutcome::Failed) {
+        result.message =
+            "picking on this desktop needs its colour-picker portal (xdg-desktop-portal "
+            "with a back-end that supports picking colours): " +
+            result.message + "; nothing picked";
     }
-    return {PickOutcome::Failed, clUnreadablePixel,
-            "picking on this desktop needs its colour-picker portal (xdg-desktop-portal with a "
-            "back-end that supports picking colours): " +
-                portal.message + "; nothing picked"};
+    return result;
 }
 
 } // namespace

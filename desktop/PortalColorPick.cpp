@@ -89,14 +89,15 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     std::string why;
     bus_library_ = LoadSdBusLibrary(&why);
     if (bus_library_ == nullptr) {
-        Finish(PortalPickStatus::Failed, clBlack, "the D-Bus library is missing (" + why + ")");
+        Finish(PickOutcome::Failed, clUnreadablePixel,
+               "the D-Bus library is missing (" + why + ")");
         return false;
     }
     const SdBusLibrary& lib = *bus_library_;
     int r = lib.open_user(&bus_);
     if (r < 0) {
         bus_ = nullptr;
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clUnreadablePixel,
                "the session bus cannot be reached (" + ErrorText(r) + ")");
         return false;
     }
@@ -111,7 +112,7 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
                                   "handle_token", "s", token_.c_str());
     }
     if (r < 0) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clUnreadablePixel,
                "the request cannot be sent on the session bus (" + ErrorText(r) + ")");
         Close();
         return false;
@@ -159,7 +160,7 @@ bool PortalColorPick::Step() {
     for (int i = 0; i < kMessagesPerStep && !Finished(); ++i) {
         const int r = bus_library_->process(bus_, nullptr);
         if (r < 0) {
-            Finish(PortalPickStatus::Failed, clBlack,
+            Finish(PickOutcome::Failed, clUnreadablePixel,
                    "the session bus connection broke (" + ErrorText(r) + ")");
             break;
         }
@@ -171,7 +172,7 @@ bool PortalColorPick::Step() {
     if (!Finished()) {
         const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
         if (NowUs() >= started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u) {
-            Finish(PortalPickStatus::Failed, clBlack,
+            Finish(PickOutcome::Failed, clUnreadablePixel,
                    handle_.empty() ? "the desktop portal did not answer in time"
                                    : "the desktop's colour picker did not finish in time");
         }
@@ -197,12 +198,12 @@ void PortalColorPick::OnReply(sd_bus_message* reply) {
             }
             detail += ")";
         }
-        Finish(PortalPickStatus::Failed, clBlack, detail);
+        Finish(PickOutcome::Failed, clUnreadablePixel, detail);
         return;
     }
     const char* handle = nullptr;
     if (lib.message_read(reply, "o", &handle) < 0 || handle == nullptr) {
-        Finish(PortalPickStatus::Failed, clBlack, "the portal's answer is not understood");
+        Finish(PickOutcome::Failed, clUnreadablePixel, "the portal's answer is not understood");
         return;
     }
     handle_ = handle;
@@ -231,20 +232,20 @@ void PortalColorPick::ReadResponse(sd_bus_message* signal) {
     const std::string notUnderstood = "the portal's answer is not understood";
     std::uint32_t code = 0;
     if (lib.message_read(signal, "u", &code) < 0) {
-        Finish(PortalPickStatus::Failed, clBlack, notUnderstood);
+        Finish(PickOutcome::Failed, clUnreadablePixel, notUnderstood);
         return;
     }
     if (code == 1) {
-        Finish(PortalPickStatus::Cancelled, clBlack, "");
+        Finish(PickOutcome::Cancelled, clUnreadablePixel, "");
         return;
     }
     if (code != 0) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clUnreadablePixel,
                "the desktop's colour picker ended without a colour");
         return;
     }
     if (lib.message_enter_container(signal, 'a', "{sv}") <= 0) {
-        Finish(PortalPickStatus::Failed, clBlack, notUnderstood);
+        Finish(PickOutcome::Failed, clUnreadablePixel, notUnderstood);
         return;
     }
     for (;;) {
@@ -265,20 +266,19 @@ void PortalColorPick::ReadResponse(sd_bus_message* signal) {
                 !PortalComponentsToColor(red, green, blue, &colour)) {
                 break;
             }
-            Finish(PortalPickStatus::Picked, colour, "");
+            Finish(PickOutcome::Picked, colour, "");
             return;
         }
         if (lib.message_skip(signal, "v") < 0 || lib.message_exit_container(signal) < 0) {
             break;
         }
     }
-    Finish(PortalPickStatus::Failed, clBlack, notUnderstood);
+    Finish(PickOutcome::Failed, clUnreadablePixel, notUnderstood);
 }
 
-void PortalColorPick::Finish(PortalPickStatus status, TColor colour, std::string message) {
-    result_.status = status;
-    result_.colour = colour;
-    result_.message = std::move(message);
+void PortalColorPick::Finish(PickOutcome outcome, TColor color, std::string message) {
+    result_ = {outcome, color, std::move(message)};
+    finished_ = true;
 }
 
 void PortalColorPick::Close() {
@@ -288,8 +288,7 @@ void PortalColorPick::Close() {
     }
 }
 
-PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
-                                        PortalPickTimeouts timeouts) {
+PickResult PickColorThroughPortal(const std::string& parentWindow, PortalPickTimeouts timeouts) {
     PortalColorPick pick(timeouts);
     if (!pick.Start(parentWindow)) {
         return pick.Result();
@@ -302,10 +301,8 @@ PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
         }
     }
     if (!pick.Finished()) {
-        PortalPickResult failed;
-        failed.status = PortalPickStatus::Failed;
-        failed.message = "waiting for the session bus failed (" + ErrorText(-errno) + ")";
-        return failed;
+        return {PickOutcome::Failed, clUnreadablePixel,
+                "waiting for the session bus failed (" + ErrorText(-errno) + ")"};
     }
     return pick.Result();
 }

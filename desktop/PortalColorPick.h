@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colour/TColor.h"
+#include "services/PickResult.h"
 
 #include <chrono>
 #include <cstdint>
@@ -9,16 +9,6 @@
 struct sd_bus;
 struct sd_bus_message;
 struct SdBusLibrary;
-
-enum class PortalPickStatus { Running, Picked, Cancelled, Failed };
-
-struct PortalPickResult {
-    PortalPickStatus status = PortalPickStatus::Running;
-    // The picked colour (0x00BBGGRR) when status is Picked.
-    TColor colour = clBlack;
-    // Why it failed, for the user, when status is Failed.
-    std::string message;
-};
 
 struct PortalPickTimeouts {
     // Until the portal has taken the request (the call's reply): a bus or portal that does not
@@ -53,8 +43,8 @@ class PortalColorPick {
     // Handles whatever the bus sent and checks the time limits; true once the pick is over.
     bool Step();
 
-    bool Finished() const { return result_.status != PortalPickStatus::Running; }
-    const PortalPickResult& Result() const { return result_; }
+    bool Finished() const { return finished_; }
+    const PickResult& Result() const { return result_; }
 
   private:
     // The bus's callbacks, defined with sd-bus's own types in the source file.
@@ -62,7 +52,7 @@ class PortalColorPick {
     friend struct Callbacks;
     void OnReply(sd_bus_message* reply);
     void ReadResponse(sd_bus_message* signal);
-    void Finish(PortalPickStatus status, TColor colour, std::string message);
+    void Finish(PickOutcome outcome, TColor color, std::string message);
     void Close();
     bool IsOurRequest(const char* path) const;
 
@@ -73,12 +63,13 @@ class PortalColorPick {
     std::string handle_;
     std::uint64_t started_us_ = 0;
     bool more_pending_ = false;
-    PortalPickResult result_;
+    PickResult result_;
+    bool finished_ = false;
 };
 
 // Starts a pick and waits for its end, polling the bus: for callers without an event loop.
-PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
-                                        PortalPickTimeouts timeouts = {});
+PickResult PickColorThroughPortal(const std::string& parentWindow,
+                                  PortalPickTimeouts timeouts = {});
 
 // The portal's parent-window handle of an X window: "x11:" and the id in hex.
 std::string PortalParentHandle(unsigned long xWindow);

@@ -42,10 +42,10 @@ TEST_P(PortalPickedColourTest, GivesTheBackEndsColourRoundedToBytes) {
     const ColourCase& c = GetParam();
     ASSERT_TRUE(bus_.StartPortal({"pick", c.red, c.green, c.blue})) << bus_.Failure();
 
-    const PortalPickResult result = PickColorThroughPortal(PortalParentHandle(0x1a2b3c));
+    const PickResult result = PickColorThroughPortal(PortalParentHandle(0x1a2b3c));
 
-    ASSERT_EQ(result.status, PortalPickStatus::Picked) << result.message << "\n" << bus_.Log();
-    EXPECT_EQ(ColorToHtmlCode(result.colour), ColorToHtmlCode(c.expected));
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), ColorToHtmlCode(c.expected));
     // The front-end passes our window on, so the desktop's picker can belong to it.
     EXPECT_EQ(bus_.PickParents(), std::vector<std::string>{"x11:1a2b3c"});
 }
@@ -63,24 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortalColorPickTest, ACancelledPickIsReportedAsCancelled) {
     ASSERT_TRUE(bus_.StartPortal({"cancel"})) << bus_.Failure();
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Cancelled) << result.message;
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Cancelled) << result.message;
 }
 
 TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
     ASSERT_TRUE(bus_.StartPortal({"silent"})) << bus_.Failure();
     const auto start = std::chrono::steady_clock::now();
 
-    const PortalPickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 1s});
+    const PickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 1s});
 
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("did not finish in time"), std::string::npos) << result.message;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
 }
 
 TEST_F(PortalColorPickTest, ABusWithoutThePortalFailsWithTheBussReason) {
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("ServiceUnknown"), std::string::npos) << result.message;
 }
 
@@ -89,7 +89,7 @@ TEST(PortalColorPickWithoutBusTest, NoSessionBusFailsAtOnce) {
     PortalColorPick pick;
     EXPECT_FALSE(pick.Start(""));
     EXPECT_TRUE(pick.Finished());
-    EXPECT_EQ(pick.Result().status, PortalPickStatus::Failed);
+    EXPECT_EQ(pick.Result().outcome, PickOutcome::Failed);
     EXPECT_NE(pick.Result().message.find("session bus"), std::string::npos)
         << pick.Result().message;
     EXPECT_EQ(pick.FileDescriptor(), -1);
@@ -118,8 +118,8 @@ TEST(PortalColorPickWithoutBusTest, ABusThatNeverAnswersTimesOutWithoutBlockingT
         EXPECT_LE(pick.TimeoutMs(), 700);
     }
     const auto start = std::chrono::steady_clock::now();
-    const PortalPickResult result = PickColorThroughPortal("", {.answer = 700ms, .pick = 10s});
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    const PickResult result = PickColorThroughPortal("", {.answer = 700ms, .pick = 10s});
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("did not answer in time"), std::string::npos) << result.message;
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

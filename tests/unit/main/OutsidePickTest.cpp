@@ -13,21 +13,21 @@ class FakeOutsidePicker : public OutsideColorPicker {
   public:
     bool Needed() override { return needed; }
     bool Running() const override { return static_cast<bool>(done_); }
-    void Start(std::function<void(const OutsidePickResult&)> done) override {
+    void Start(std::function<void(const PickResult&)> done) override {
         ++starts;
         done_ = std::move(done);
     }
-    void Answer(OutsidePickStatus status, TColor colour = clBlack, std::string message = "") {
+    void Answer(PickOutcome outcome, TColor color = clBlack, std::string message = "") {
         auto done = std::move(done_);
         done_ = nullptr;
-        done(OutsidePickResult{status, colour, std::move(message)});
+        done(PickResult{outcome, color, std::move(message)});
     }
 
     bool needed = true;
     int starts = 0;
 
   private:
-    std::function<void(const OutsidePickResult&)> done_;
+    std::function<void(const PickResult&)> done_;
 };
 
 class OutsidePickTest : public WindowsFixture {
@@ -54,7 +54,7 @@ TEST_F(OutsidePickTest, EachButtonStartsOnePickAndItsReleasePicksNothing) {
         EXPECT_EQ(Codes(), before) << "the release picked";
         EXPECT_EQ(Form1->colorbox2->BrushColor(), clWhite);
         EXPECT_FALSE(Form1->Timer1->Enabled()) << "the screen is sampled where it cannot be read";
-        picker.Answer(OutsidePickStatus::Cancelled);
+        picker.Answer(PickOutcome::Cancelled);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(OutsidePickTest, APressWhileAPickRunsStartsNoSecondOne) {
 TEST_F(OutsidePickTest, APickedColourEndsAsASwatchPickDoes) {
     Form1->colorbox->SetBrushColor(0x00ABCDEF);
     LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Picked, 0x00996633);
+    picker.Answer(PickOutcome::Picked, 0x00996633);
     EXPECT_EQ(Codes(), (CodeTexts{"#336699", "51", "102", "153", "$00996633"}));
     EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00996633);
     EXPECT_EQ(Form1->redscroll->Position(), 51);
@@ -81,13 +81,13 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
     Form1->colorbox2->SetBrushColor(0x00123456);
     const CodeTexts before = Codes();
     LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Cancelled);
+    picker.Answer(PickOutcome::Cancelled);
     EXPECT_EQ(Codes(), before);
     EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
     EXPECT_TRUE(backend.ErrorBoxes().empty());
 
     LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Failed, clBlack, "the portal is missing");
+    picker.Answer(PickOutcome::Failed, clBlack, "the portal is missing");
     ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
     EXPECT_EQ(backend.ErrorBoxes()[0].text,
               ErrorBoxText(std::string(kOutsidePickFailedText) + "the portal is missing"));

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// How an interactive pick of a screen pixel ended, whichever way the pixel was picked.
+// How a pick of a colour on the screen ended, whichever way it was picked: the command-line
+// pick, the swatch's pick through the desktop's picker, the portal.
 enum class PickOutcome {
     Picked,           // `color` holds the pixel
     Cancelled,        // the user backed out
