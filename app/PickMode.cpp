@@ -37,6 +37,7 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
         return kPickExitPicked;
     }
     case PickOutcome::Cancelled:
+    case PickOutcome::EndedWithoutColour:
         if (!result.message.empty()) {
             std::fprintf(stderr, "tincturo: %s\n", result.message.c_str());
         }

@@ -150,7 +150,7 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     std::string why;
     bus_library_ = LoadSdBusLibrary(&why);
     if (bus_library_ == nullptr) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "the D-Bus library libsystemd.so.0 (Debian package libsystemd0) is not installed");
         return false;
     }
@@ -158,7 +158,7 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     int r = lib.open_user(&bus_);
     if (r < 0) {
         bus_ = nullptr;
-        Finish(PortalPickStatus::Failed, clBlack, "no D-Bus session bus can be reached");
+        Finish(PickOutcome::Failed, clBlack, "no D-Bus session bus can be reached");
         return false;
     }
     // Watched before the owner is asked for, so its leaving cannot slip between the two.
@@ -172,7 +172,7 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
                                   kPortalName, 0u);
     }
     if (r < 0) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "the request cannot be sent on the session bus (" + ShortBusText(strerror(-r)) +
                    ")");
         Close();
@@ -195,7 +195,7 @@ void PortalColorPick::OnStarted(sd_bus_message* reply) {
     }
     const SdBusLibrary& lib = *bus_library_;
     if (!FromBus(reply)) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "another program answered in the session bus's place");
         return;
     }
@@ -209,14 +209,14 @@ void PortalColorPick::OnStarted(sd_bus_message* reply) {
             if (name != nullptr) {
                 text += " (" + ShortBusText(name) + ")";
             }
-            Finish(PortalPickStatus::Failed, clBlack, text);
+            Finish(PickOutcome::Failed, clBlack, text);
             return;
         }
     }
     const int r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
                                         "GetNameOwner", &Callbacks::Owner, this, "s", kPortalName);
     if (r < 0) {
-        Finish(PortalPickStatus::Failed, clBlack, "the request cannot be sent on the session bus");
+        Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
 }
 
@@ -227,21 +227,21 @@ void PortalColorPick::OnOwner(sd_bus_message* reply) {
     const SdBusLibrary& lib = *bus_library_;
     // Only the bus itself speaks for the bus; no client can take its name.
     if (!FromBus(reply)) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "another program answered in the session bus's place");
         return;
     }
     const char* owner = nullptr;
     if (lib.message_is_method_error(reply, nullptr) || lib.message_read(reply, "s", &owner) < 0 ||
         owner == nullptr || owner[0] != ':') {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "no desktop portal (xdg-desktop-portal) is running on the session bus");
         return;
     }
     owner_ = owner;
     const char* unique = nullptr;
     if (lib.get_unique_name(bus_, &unique) < 0 || unique == nullptr) {
-        Finish(PortalPickStatus::Failed, clBlack, "the session bus gave this program no name");
+        Finish(PickOutcome::Failed, clBlack, "the session bus gave this program no name");
         return;
     }
     // The path the portal documents for our request: our name without ':' and '.' as '_'.
@@ -262,7 +262,7 @@ void PortalColorPick::OnOwner(sd_bus_message* reply) {
                                   "handle_token", "s", token.c_str());
     }
     if (r < 0) {
-        Finish(PortalPickStatus::Failed, clBlack, "the request cannot be sent on the session bus");
+        Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
 }
 
@@ -281,17 +281,17 @@ void PortalColorPick::OnReply(sd_bus_message* reply) {
     }
     const SdBusLibrary& lib = *bus_library_;
     if (!FromPortal(reply)) {
-        Finish(PortalPickStatus::Failed, clBlack,
+        Finish(PickOutcome::Failed, clBlack,
                "another program answered in the desktop portal's place");
         return;
     }
     if (lib.message_is_method_error(reply, nullptr)) {
-        Finish(PortalPickStatus::Failed, clBlack, RefusalText(lib.message_get_error(reply)));
+        Finish(PickOutcome::Failed, clBlack, RefusalText(lib.message_get_error(reply)));
         return;
     }
     const char* handle = nullptr;
     if (lib.message_read(reply, "o", &handle) < 0 || handle == nullptr) {
-        Finish(PortalPickStatus::Failed, clBlack, "the desktop portal's answer is not understood");
+        Finish(PickOutcome::Failed, clBlack, "the desktop portal's answer is not understood");
         return;
     }
     handle_ = handle;
@@ -311,17 +311,17 @@ void PortalColorPick::OnResponse(sd_bus_message* signal) {
     const PortalResponse response = ReadPortalResponse(*bus_library_, signal);
     switch (response.kind) {
     case PortalResponseKind::Picked:
-        Finish(PortalPickStatus::Picked, response.colour, "");
+        Finish(PickOutcome::Picked, response.colour, "");
         break;
     case PortalResponseKind::Cancelled:
-        Finish(PortalPickStatus::Cancelled, clBlack, "");
+        Finish(PickOutcome::Cancelled, clBlack, "");
         break;
     case PortalResponseKind::EndedWithoutColour:
-        Finish(PortalPickStatus::EndedWithoutColour, clBlack,
+        Finish(PickOutcome::EndedWithoutColour, clBlack,
                "the desktop's colour picker ended without a colour");
         break;
     case PortalResponseKind::NotAColour:
-        Finish(PortalPickStatus::Failed, clBlack, "the desktop portal's answer is not a colour");
+        Finish(PickOutcome::Failed, clBlack, "the desktop portal's answer is not a colour");
         break;
     }
 }
@@ -340,7 +340,7 @@ void PortalColorPick::OnOwnerChanged(sd_bus_message* signal) {
         Is(name, kPortalName) && Is(oldOwner, owner_.c_str()) && !Is(newOwner, owner_.c_str());
     const bool ownerGone = Is(name, owner_.c_str()) && Is(newOwner, "");
     if (portalLeft || ownerGone) {
-        Finish(PortalPickStatus::Failed, clBlack, "the desktop portal stopped during the pick");
+        Finish(PickOutcome::Failed, clBlack, "the desktop portal stopped during the pick");
     }
 }
 
@@ -384,7 +384,7 @@ bool PortalColorPick::Step() {
     for (int i = 0; i < kMessagesPerStep && !Finished(); ++i) {
         const int r = bus_library_->process(bus_, nullptr);
         if (r < 0) {
-            Finish(PortalPickStatus::Failed, clBlack,
+            Finish(PickOutcome::Failed, clBlack,
                    "the connection to the session bus broke during the pick");
             break;
         }
@@ -396,7 +396,7 @@ bool PortalColorPick::Step() {
     if (!Finished()) {
         const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
         if (NowUs() >= started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u) {
-            Finish(PortalPickStatus::Failed, clBlack,
+            Finish(PickOutcome::Failed, clUnreadablePixel,
                    handle_.empty() ? "the desktop portal did not answer in time"
                                    : "the desktop's colour picker did not finish in time");
         }
@@ -407,10 +407,11 @@ bool PortalColorPick::Step() {
     return Finished();
 }
 
-void PortalColorPick::Finish(PortalPickStatus status, TColor colour, std::string message) {
-    result_.status = status;
-    result_.colour = colour;
+void PortalColorPick::Finish(PickOutcome outcome, TColor color, std::string message) {
+    result_.outcome = outcome;
+    result_.color = color;
     result_.message = std::move(message);
+    finished_ = true;
 }
 
 void PortalColorPick::Close() {
@@ -420,8 +421,7 @@ void PortalColorPick::Close() {
     }
 }
 
-PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
-                                        PortalPickTimeouts timeouts) {
+PickResult PickColorThroughPortal(const std::string& parentWindow, PortalPickTimeouts timeouts) {
     PortalColorPick pick(timeouts);
     if (!pick.Start(parentWindow)) {
         return pick.Result();
@@ -434,8 +434,8 @@ PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
         }
     }
     if (!pick.Finished()) {
-        PortalPickResult failed;
-        failed.status = PortalPickStatus::Failed;
+        PickResult failed;
+        failed.outcome = PickOutcome::Failed;
         failed.message = "waiting for the session bus failed";
         return failed;
     }

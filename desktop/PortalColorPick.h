@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colour/TColor.h"
+#include "services/PickResult.h"
 
 #include <chrono>
 #include <cstdint>
@@ -9,26 +9,6 @@
 struct sd_bus;
 struct sd_bus_message;
 struct SdBusLibrary;
-
-enum class PortalPickStatus {
-    Running,
-    Picked,
-    Cancelled,
-    // The desktop's picker ended without a colour (response 2): some back-ends answer a user's
-    // cancel so. No fault of the portal's; `message` says what happened.
-    EndedWithoutColour,
-    // The picker could not be reached or its answer was no colour; `message` says why.
-    Failed,
-};
-
-struct PortalPickResult {
-    PortalPickStatus status = PortalPickStatus::Running;
-    // The picked colour (0x00BBGGRR) when status is Picked.
-    TColor colour = clBlack;
-    // What happened, for the user, when status is Failed or EndedWithoutColour: one clause in
-    // lower case without a full stop ("no desktop portal ... is running on the session bus").
-    std::string message;
-};
 
 struct PortalPickTimeouts {
     // Until the portal has taken the request (the call's reply): a bus or portal that does not
@@ -69,8 +49,8 @@ class PortalColorPick {
     // Handles whatever the bus sent and checks the time limits; true once the pick is over.
     bool Step();
 
-    bool Finished() const { return result_.status != PortalPickStatus::Running; }
-    const PortalPickResult& Result() const { return result_; }
+    bool Finished() const { return finished_; }
+    const PickResult& Result() const { return result_; }
 
   private:
     // The bus's callbacks, defined with sd-bus's own types in the source file.
@@ -84,7 +64,7 @@ class PortalColorPick {
     bool FromBus(sd_bus_message* message) const;
     bool FromPortal(sd_bus_message* message) const;
     void SubscribeResponse(const std::string& path);
-    void Finish(PortalPickStatus status, TColor colour, std::string message);
+    void Finish(PickOutcome outcome, TColor color, std::string message);
     void Close();
 
     PortalPickTimeouts timeouts_;
@@ -98,12 +78,13 @@ class PortalColorPick {
     std::string parent_;
     std::uint64_t started_us_ = 0;
     bool more_pending_ = false;
-    PortalPickResult result_;
+    PickResult result_;
+    bool finished_ = false;
 };
 
 // Starts a pick and waits for its end, polling the bus: for callers without an event loop.
-PortalPickResult PickColorThroughPortal(const std::string& parentWindow,
-                                        PortalPickTimeouts timeouts = {});
+PickResult PickColorThroughPortal(const std::string& parentWindow,
+                                  PortalPickTimeouts timeouts = {});
 
 // The portal's parent-window handle of an X window: "x11:" and the id in hex.
 std::string PortalParentHandle(unsigned long xWindow);

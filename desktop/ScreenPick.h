@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/PickResult.h"
+#include "services/PickResult.h"
 
 // The command-line pick on X11: opens the display, grabs the pointer (crosshair) and the
 // keyboard, shows the magnifier beside the pointer and waits for the user:

@@ -3,6 +3,7 @@
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>
 
+#include "tests/CaseName.h"
 #include "tests/e2e/support/XConnection.h"
 #include "tests/e2e/support/XvfbServer.h"
 
@@ -131,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                          0x00FFFFFF},
         // A palette screen: the pixel is an index, the colour comes from the colormap.
         ScreenColourCase{"xsetroot #123456", 8, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
-        ScreenColourCase{"#8410C6", 8, Paint::AllocatedColour, "#8410C6", 0, 0, 0, 0x00C61084}));
+        ScreenColourCase{"#8410C6", 8, Paint::AllocatedColour, "#8410C6", 0, 0, 0, 0x00C61084}),
+    CaseNamedBy([](const ScreenColourCase& c) {
+        return std::to_string(c.depth) + "bit_" + c.label;
+    }));
 
 // Two 24-bit screens; the program's default screen is screen 0.
 class ScreenPixelTest : public ::testing::Test {

@@ -4,10 +4,14 @@
 
 #include <string>
 
-// How an interactive pick of a screen pixel ended, whichever way the pixel was picked.
+// How a pick of a colour on the screen ended, whichever way it was picked: the command-line
+// pick, the swatch's pick through the desktop's picker, the portal.
 enum class PickOutcome {
     Picked,           // `color` holds the pixel
-    Cancelled,        // the user backed out, or the picker ended without a colour (`message`)
+    Cancelled,        // the user backed out
+    // The desktop's picker ended without a colour (the portal's response 2): some back-ends answer
+    // a user's cancel so. No fault; `message` says what happened, in one clause.
+    EndedWithoutColour,
     Failed,           // `message` says why: no display, the grab refused, a lost read
     ScreenUnreadable, // this server cannot give the screen's pixels (XWayland): pick another way
 };
