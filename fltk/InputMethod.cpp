@@ -46,14 +46,14 @@ bool OffersStyle(XIM method) {
 // The program's own definition of Xlib's XOpenIM comes first in symbol lookup, so FLTK's call
 // at start (and its retries) end here, refused, whether FLTK is linked in or loaded. Ours reaches
 // Xlib's through the next definition in lookup order.
-extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) {
+extern "C" XIM XOpenIM(Display*, struct _XrmHashBucketRec*, char*, char*) {
     return nullptr;
 }
 
 namespace {
 
 XIM OpenXlibInputMethod(Display* display) {
-    using OpenIm = XIM (*)(Display*, XrmDatabase, char*, char*);
+    using OpenIm = XIM (*)(Display*, struct _XrmHashBucketRec*, char*, char*);
     const auto xlibOpen = reinterpret_cast<OpenIm>(dlsym(RTLD_NEXT, "XOpenIM"));
     return xlibOpen != nullptr ? xlibOpen(display, nullptr, nullptr, nullptr) : nullptr;
 }
