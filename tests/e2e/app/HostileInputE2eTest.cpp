@@ -478,24 +478,23 @@ std::string DisplayNamed(int number) {
 class RefusingServer {
   public:
     RefusingServer() {
-        for (int number = 4200; number < 4300 && fd_ < 0; ++number) {
-            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (std::filesystem::exists(path)) {
-                continue;
-            }
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            // The abstract name Xlib tries first on Linux: nothing lands in the file system.
-            std::memcpy(address.sun_path + 1, path.data(), path.size());
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            const auto length =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                listen(fd, 8) == 0) {
-                fd_ = fd;
+        // Two numbers side by side: this one, served, and the next one, held silent for the rows
+        // that need a number no server listens at. Test processes running side by side each
+        // take their own pair.
+        for (int number = 4200; number < 4300 && fd_ < 0; number += 2) {
+            const int served = BindAbstract(number);
+            const int silent = served >= 0 ? BindAbstract(number + 1) : -1;
+            if (served >= 0 && silent >= 0 && listen(served, 8) == 0) {
+                fd_ = served;
+                silent_fd_ = silent;
                 name_ = DisplayNamed(number);
-            } else {
-                close(fd);
+                break;
+            }
+            if (served >= 0) {
+                close(served);
+            }
+            if (silent >= 0) {
+                close(silent);
             }
         }
         if (fd_ >= 0) {
@@ -507,14 +506,44 @@ class RefusingServer {
             shutdown(fd_, SHUT_RDWR);
             close(fd_);
         }
+        if (silent_fd_ >= 0) {
+            close(silent_fd_);
+        }
         if (thread_.joinable()) {
             thread_.join();
         }
     }
 
     const std::string& Name() const { return name_; }
+    // The number after Name()'s: bound, so no other server can take it, but never listening, so
+    // a client's connection is refused as where no server runs.
+    std::string SilentName() const {
+        return fd_ >= 0 ? DisplayNamed(std::stoi(name_.substr(1)) + 1) : "";
+    }
 
   private:
+    // The abstract socket Xlib tries first on Linux for display `number`: nothing lands in the
+    // file system. -1 when the number is taken, or has a file socket of a real server.
+    static int BindAbstract(int number) {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (std::filesystem::exists(path)) {
+            return -1;
+        }
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+            return fd;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+
     void Serve() {
         for (;;) {
             const int client = accept(fd_, nullptr, nullptr);
@@ -539,6 +568,7 @@ class RefusingServer {
     }
 
     int fd_ = -1;
+    int silent_fd_ = -1;
     std::string name_;
     std::thread thread_;
 };
@@ -562,8 +592,7 @@ TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
     if (row.display == "refusing") {
         display = refusing.Name();
     } else if (row.display == "nothing") {
-        // The number after the stand-in's: free, or the loop above would have taken it.
-        display = DisplayNamed(std::stoi(refusing.Name().substr(1)) + 1);
+        display = refusing.SilentName();
         ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
     }
     if (!display.empty()) {

@@ -134,9 +134,15 @@ TEST(WaylandPickingTest, ThePortalDyingMidPickIsReportedAtOnceAndTheSwatchWorksA
     ASSERT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 3000))
         << "no word of the portal's end\n"
         << session.Log();
-    ASSERT_TRUE(session.Input().Tap(XK_Return));
-    ASSERT_TRUE(
-        WaitUntil([&] { return session.FindShownWindow("Tincturo") == None; }, kWaylandReactMs));
+    // The compositor focuses the box a moment after showing it: a Return that comes first goes
+    // to the window beneath, so press until the box takes one.
+    bool closed = false;
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        ASSERT_TRUE(session.Input().Tap(XK_Return));
+        closed = WaitUntil([&] { return session.FindShownWindow("Tincturo") == None; },
+                           kWaylandReactMs / 5);
+    }
+    ASSERT_TRUE(closed) << "the box did not close on Return\n" << session.Log();
 
     // A new pick starts: with no portal left, its box comes at once.
     session.Click(kSwatch.Centre());
