@@ -1,6 +1,6 @@
 #include "app/PortalPicker.h"
 
-#include "desktop/XWaylandDetection.h"
+#include "desktop/x11display/XWaylandDetection.h"
 #include "toolkit/TApplication.h"
 
 #include <poll.h>

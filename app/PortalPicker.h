@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/PortalColorPick.h"
-#include "desktop/XDisplay.h"
+#include "desktop/x11display/XDisplay.h"
+#include "portal/PortalColorPick.h"
 #include "services/OutsideColorPicker.h"
 #include "toolkit/Backend.h"
 

@@ -1,6 +1,6 @@
 #include "fltk/FieldPaste.h"
 
-#include "desktop/PastedText.h"
+#include "desktop/selection/PastedText.h"
 #include "fltk/FltkVersion.h"
 
 #include <FL/Fl.H>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/SelectionReceiver.h"
-#include "desktop/XDisplay.h"
+#include "desktop/selection/SelectionReceiver.h"
+#include "desktop/x11display/XDisplay.h"
 
 #include <functional>
 #include <string_view>

@@ -2,11 +2,11 @@
 
 #include "fltk/FltkVersion.h"
 
-#include "desktop/AtomPrefetch.h"
-#include "desktop/DisplayOpening.h"
-#include "desktop/IndexedVisualText.h"
-#include "desktop/WindowManagerPing.h"
-#include "desktop/WindowManagerRequests.h"
+#include "desktop/screen/IndexedVisualText.h"
+#include "desktop/windowmanager/WindowManagerPing.h"
+#include "desktop/windowmanager/WindowManagerRequests.h"
+#include "desktop/x11display/AtomPrefetch.h"
+#include "desktop/x11display/DisplayOpening.h"
 #include "fltk/FieldPaste.h"
 #include "fltk/FltkCanvas.h"
 #include "fltk/FltkFonts.h"

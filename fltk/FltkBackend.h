@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/ScreenGeometry.h"
-#include "desktop/XDisplay.h"
+#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/x11display/XDisplay.h"
 #include "resources/Picture.h"
 #include "toolkit/Backend.h"
 

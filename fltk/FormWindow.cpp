@@ -2,12 +2,12 @@
 
 #include "fltk/FltkVersion.h"
 
-#include "desktop/FirstMap.h"
-#include "desktop/ScreenGeometry.h"
-#include "desktop/UpArrowCursor.h"
-#include "desktop/WindowManagerPing.h"
-#include "desktop/WindowManagerRequests.h"
-#include "desktop/WindowMove.h"
+#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/screen/UpArrowCursor.h"
+#include "desktop/windowmanager/FirstMap.h"
+#include "desktop/windowmanager/WindowManagerPing.h"
+#include "desktop/windowmanager/WindowManagerRequests.h"
+#include "desktop/windowmanager/WindowMove.h"
 #include "fltk/EventTranslation.h"
 #include "fltk/FltkBackend.h"
 #include "fltk/FltkCanvas.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/XDisplay.h"
+#include "desktop/x11display/XDisplay.h"
 
 // The X input method, opened when an edit first takes the focus rather than at start.
 //

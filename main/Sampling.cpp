@@ -44,7 +44,7 @@ void TForm1::OutsidePickDone(const PickResult& result) {
         break;
     case PickOutcome::Cancelled:
         break;
-    case PickOutcome::EndedWithoutColour:
+    case PickOutcome::EndedWithoutColor:
     case PickOutcome::Failed:
     case PickOutcome::ScreenUnreadable:
         // One sentence saying what happened or what is missing.

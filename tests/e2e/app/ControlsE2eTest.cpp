@@ -60,7 +60,7 @@ TEST_F(ControlsE2eTest, AClickedSliderTakesTheFocusAndItsKeysStepIt) {
     session_.Click(kGreenSlider.At(11, 4));
     const struct {
         KeySym key;
-        std::uint32_t colour;
+        std::uint32_t color;
     } steps[] = {
         {XK_End, 0x00FF00},   {XK_Left, 0x00FE00},  {XK_Up, 0x00FD00},   {XK_Home, 0x000000},
         {XK_Right, 0x000100}, {XK_Down, 0x000200},  {XK_Next, 0x000300}, {XK_Prior, 0x000200},
@@ -68,7 +68,7 @@ TEST_F(ControlsE2eTest, AClickedSliderTakesTheFocusAndItsKeysStepIt) {
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(input.Tap(step.key));
-        EXPECT_TRUE(session_.WaitForPixel(SwatchFace(), step.colour))
+        EXPECT_TRUE(session_.WaitForPixel(SwatchFace(), step.color))
             << "after " << XKeysymToString(step.key);
     }
     EXPECT_EQ(session_.CopyEdit(kGreen), "255");
@@ -108,7 +108,7 @@ TEST(ControlsScreenE2eTest, SwatchIsOnePixelValueOnA16BitScreen) {
     ASSERT_EQ(session.Server().RunProgram({"xsetroot", "-solid", "#7B5A29"}), 0);
     ASSERT_TRUE(session.Start());
     // Shown and painted (white survives 16 bits exactly), and focused.
-    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Colours::kWhite, None, kStartMs));
+    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Colors::kWhite, None, kStartMs));
     ASSERT_TRUE(
         WaitUntil([&] { return ActiveWindow(session.X()) == session.MainWindow(); }, kStartMs));
     const std::optional<std::uint32_t> desktop = RootPixel(session.X(), 10, 10);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/ColorCodes.h"
-#include "desktop/PortalColorPick.h"
+#include "portal/PortalColorPick.h"
 #include "tests/e2e/portal/PrivatePortalBus.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ class PortalColorPickTest : public ::testing::Test {
     PrivatePortalBus bus_;
 };
 
-struct ColourCase {
+struct ColorCase {
     const char* name;
     const char* red;
     const char* green;
@@ -40,11 +40,11 @@ struct ColourCase {
     TColor expected;
 };
 
-class PortalPickedColourTest : public PortalColorPickTest,
-                               public ::testing::WithParamInterface<ColourCase> {};
+class PortalPickedColorTest : public PortalColorPickTest,
+                              public ::testing::WithParamInterface<ColorCase> {};
 
-TEST_P(PortalPickedColourTest, GivesTheBackEndsColourRoundedToBytes) {
-    const ColourCase& c = GetParam();
+TEST_P(PortalPickedColorTest, GivesTheBackEndsColorRoundedToBytes) {
+    const ColorCase& c = GetParam();
     ASSERT_TRUE(bus_.StartPortal({"pick", c.red, c.green, c.blue})) << bus_.Failure();
 
     const PickResult result = PickColorThroughPortal(PortalParentHandle(0x1a2b3c));
@@ -56,12 +56,12 @@ TEST_P(PortalPickedColourTest, GivesTheBackEndsColourRoundedToBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, PortalPickedColourTest,
-    ::testing::Values(ColourCase{"Plain", "0.2", "0.4", "0.6", MixColor(51, 102, 153)},
+    Colors, PortalPickedColorTest,
+    ::testing::Values(ColorCase{"Plain", "0.2", "0.4", "0.6", MixColor(51, 102, 153)},
                       // 127.5 rounds up; 0.998 * 255 = 254.49 rounds down.
-                      ColourCase{"HalvesRoundUp", "0.5", "0.998", "0", MixColor(128, 254, 0)},
-                      ColourCase{"White", "1", "1", "1", clWhite}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+                      ColorCase{"HalvesRoundUp", "0.5", "0.998", "0", MixColor(128, 254, 0)},
+                      ColorCase{"White", "1", "1", "1", clWhite}),
+    [](const ::testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 
 // On a desktop the portal is started by the bus on demand: not running yet is no missing portal.
 TEST_F(PortalColorPickTest, APortalTheBusStartsOnDemandPicks) {
@@ -82,14 +82,14 @@ TEST_F(PortalColorPickTest, ACancelledPickIsReportedAsCancelled) {
 }
 
 // Response 2 is how some desktops' pickers answer a user's cancel: no failure to reach a portal.
-TEST_F(PortalColorPickTest, APickerThatEndsWithoutAColourSaysSo) {
+TEST_F(PortalColorPickTest, APickerThatEndsWithoutAColorSaysSo) {
     ASSERT_TRUE(bus_.StartPortal({"end"})) << bus_.Failure();
     const PickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.outcome, PickOutcome::EndedWithoutColour) << result.message;
+    EXPECT_EQ(result.outcome, PickOutcome::EndedWithoutColor) << result.message;
     EXPECT_EQ(result.message, "the desktop's colour picker ended without a colour");
 }
 
-TEST_F(PortalColorPickTest, AColourFarOutsideZeroToOneIsAFailedPick) {
+TEST_F(PortalColorPickTest, AColorFarOutsideZeroToOneIsAFailedPick) {
     ASSERT_TRUE(bus_.StartPortal({"pick", "-5", "2", "0.5"})) << bus_.Failure();
     const PickResult result = PickColorThroughPortal("");
     EXPECT_EQ(result.outcome, PickOutcome::Failed) << ColorToHtmlCode(result.color);
@@ -200,7 +200,7 @@ TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     EXPECT_EQ(result.message, "the desktop portal stopped during the pick");
 }
 
-TEST_F(PortalColorPickTest, APortalWithoutAColourPickerSaysSoInOneShortClause) {
+TEST_F(PortalColorPickTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
     ASSERT_TRUE(bus_.StartPortal({"nopicker"})) << bus_.Failure();
     const PickResult result = PickColorThroughPortal("");
     EXPECT_EQ(result.outcome, PickOutcome::Failed);

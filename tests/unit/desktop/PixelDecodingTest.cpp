@@ -1,4 +1,4 @@
-#include "desktop/PixelDecoding.h"
+#include "desktop/screen/PixelDecoding.h"
 
 #include "tests/CaseName.h"
 

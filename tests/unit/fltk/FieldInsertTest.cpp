@@ -1,4 +1,4 @@
-#include "desktop/PastedText.h"
+#include "desktop/selection/PastedText.h"
 #include "fltk/FieldPaste.h"
 
 #include <FL/Fl_Input.H>

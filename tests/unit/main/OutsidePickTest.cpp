@@ -64,7 +64,7 @@ TEST_F(OutsidePickTest, APressWhileAPickRunsStartsNoSecondOne) {
     EXPECT_EQ(picker.starts, 1);
 }
 
-TEST_F(OutsidePickTest, APickedColourEndsAsASwatchPickDoes) {
+TEST_F(OutsidePickTest, APickedColorEndsAsASwatchPickDoes) {
     Form1->colorbox->SetBrushColor(0x00ABCDEF);
     LeftClick(Form1, Swatch());
     picker.Answer(PickOutcome::Picked, 0x00996633);
@@ -94,8 +94,7 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
     } outcomes[] = {
         {PickOutcome::Failed, "no desktop portal (xdg-desktop-portal) is running",
          "No desktop portal (xdg-desktop-portal) is running."},
-        {PickOutcome::EndedWithoutColour,
-         "the desktop's colour picker ended without a colour",
+        {PickOutcome::EndedWithoutColor, "the desktop's colour picker ended without a colour",
          "The desktop's colour picker ended without a colour."},
     };
     for (const auto& outcome : outcomes) {
