@@ -21,7 +21,8 @@ TEST(FltkOptionsTest, OptionsAreReadWithoutTouchingAPreferenceFile) {
     SetFltkOptions();
     EXPECT_FALSE(Fl::option(Fl::OPTION_ARROW_FOCUS));
     EXPECT_TRUE(Fl::option(Fl::OPTION_VISIBLE_FOCUS));
-    EXPECT_TRUE(Fl::option(Fl::OPTION_DND_TEXT));
+    // FLTK's text drag swallowed the release of a drag in a field: a drag selects instead.
+    EXPECT_FALSE(Fl::option(Fl::OPTION_DND_TEXT));
     EXPECT_FALSE(Fl::option(Fl::OPTION_SHOW_TOOLTIPS));
     EXPECT_FALSE(Fl::option(Fl::OPTION_FNFC_USES_GTK));
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "FLTK wrote under " << home;
