@@ -3,8 +3,6 @@
 #include "services/DesktopServices.h"
 #include "toolkit/PseudoButton.h"
 
-TForm2* Form2 = nullptr;
-
 void TForm2::exitMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     PressPanel(exit);
 }

@@ -8,7 +8,7 @@
 // The title strip both windows draw themselves: the program icon (dragged to move the window),
 // a title, the copyright line and an "x" that closes the window.
 namespace TitleStrip {
-inline constexpr TColor kColour = 0x00996633; // #336699
+inline constexpr TColor kColor = 0x00996633; // #336699
 inline const TFont kTitleFont{"Arial Narrow", -13, true, clBlack};
 inline const TFont kCopyrightFont{"Tahoma", -9, false, clWhite};
 inline const TFont kCloseFont{"Verdana", -11, false, clAqua};
@@ -39,7 +39,7 @@ TitleStripControls<Form> DefineTitleStrip(FormDefinition<Form>& d, const TitleSt
     auto strip = d.Add(&Form::Panel4, "Panel4", &Form::main)
                      .Bounds(4, 3, 178, 41)
                      .Bevels(bvLowered, bvLowered)
-                     .Color(TitleStrip::kColour);
+                     .Color(TitleStrip::kColor);
     auto icon = d.Add(&Form::Image1, "Image1", &Form::Panel4)
                     .Bounds(7, 4, 32, 32)
                     .OnMouseMove(&Form::Image1MouseMove);
@@ -57,7 +57,7 @@ TitleStripControls<Form> DefineTitleStrip(FormDefinition<Form>& d, const TitleSt
     auto close = d.Add(&Form::Label8, "Label8", &Form::Panel4)
                      .Bounds(166, 2, 6, 11)
                      .Caption("x")
-                     .Color(TitleStrip::kColour)
+                     .Color(TitleStrip::kColor)
                      .Font(TitleStrip::kCloseFont)
                      .OnClick(&Form::Label8Click);
     close->AutoSize = false;

@@ -1,7 +1,7 @@
 #include "app/PickMode.h"
 
-#include "desktop/ClipboardKeeping.h"
-#include "desktop/ScreenPick.h"
+#include "desktop/pick/ScreenPick.h"
+#include "desktop/selection/ClipboardKeeping.h"
 
 #include <cstdio>
 #include <optional>
@@ -37,6 +37,7 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
         return kPickExitPicked;
     }
     case PickOutcome::Cancelled:
+    case PickOutcome::EndedWithoutColor:
         if (!result.message.empty()) {
             std::fprintf(stderr, "tincturo: %s\n", result.message.c_str());
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colour/PickedColorLine.h"
-#include "desktop/PickResult.h"
+#include "services/PickResult.h"
 
 #include <functional>
 

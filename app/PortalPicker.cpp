@@ -1,35 +1,9 @@
 #include "app/PortalPicker.h"
 
-#include "desktop/XWaylandDetection.h"
+#include "desktop/x11display/XWaylandDetection.h"
 #include "toolkit/TApplication.h"
 
 #include <poll.h>
-
-namespace {
-
-OutsidePickResult ToOutsideResult(const PortalPickResult& portal) {
-    OutsidePickResult result;
-    result.colour = portal.colour;
-    result.message = portal.message;
-    switch (portal.status) {
-    case PortalPickStatus::Picked:
-        result.status = OutsidePickStatus::Picked;
-        break;
-    case PortalPickStatus::Cancelled:
-        result.status = OutsidePickStatus::Cancelled;
-        break;
-    case PortalPickStatus::EndedWithoutColour:
-        result.status = OutsidePickStatus::EndedWithoutColour;
-        break;
-    case PortalPickStatus::Running:
-    case PortalPickStatus::Failed:
-        result.status = OutsidePickStatus::Failed;
-        break;
-    }
-    return result;
-}
-
-} // namespace
 
 PortalPicker::PortalPicker(Backend& backend, XDisplay* display,
                            std::function<unsigned long()> parentWindow)
@@ -46,7 +20,7 @@ bool PortalPicker::Needed() {
     return *xwayland_;
 }
 
-void PortalPicker::Start(std::function<void(const OutsidePickResult&)> done) {
+void PortalPicker::Start(std::function<void(const PickResult&)> done) {
     if (pick_) {
         return;
     }
@@ -69,7 +43,7 @@ void PortalPicker::Step() {
         return;
     }
     StopWatching();
-    const OutsidePickResult result = ToOutsideResult(pick_->Result());
+    const PickResult result = pick_->Result();
     pick_.reset();
     auto done = std::move(done_);
     done_ = nullptr;

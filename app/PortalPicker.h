@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/PortalColorPick.h"
-#include "desktop/XDisplay.h"
+#include "desktop/x11display/XDisplay.h"
+#include "portal/PortalColorPick.h"
 #include "services/OutsideColorPicker.h"
 #include "toolkit/Backend.h"
 
@@ -21,7 +21,7 @@ class PortalPicker : public OutsideColorPicker {
     bool Needed() override;
     bool Running() const override { return pick_ != nullptr; }
     // `done` runs from the event loop when the pick ends; at once when it cannot start.
-    void Start(std::function<void(const OutsidePickResult&)> done) override;
+    void Start(std::function<void(const PickResult&)> done) override;
 
   private:
     void Step();
@@ -33,7 +33,7 @@ class PortalPicker : public OutsideColorPicker {
     std::function<unsigned long()> parentWindow_;
     std::optional<bool> xwayland_;
     std::unique_ptr<PortalColorPick> pick_;
-    std::function<void(const OutsidePickResult&)> done_;
+    std::function<void(const PickResult&)> done_;
     int watchedFd_ = -1;
     std::optional<int> timer_;
 };

@@ -3,13 +3,13 @@
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
 #include "app/ShowRequest.h"
-#include "desktop/ClipboardKeeping.h"
-#include "desktop/PortalColorPick.h"
-#include "desktop/ScreenPixel.h"
-#include "desktop/WebOpener.h"
+#include "desktop/screen/ScreenPixel.h"
+#include "desktop/selection/ClipboardKeeping.h"
+#include "desktop/shell/WebOpener.h"
 #include "fltk/FltkBackend.h"
 #include "fltk/OwnedClipboard.h"
 #include "main/TForm1.h"
+#include "portal/PortalColorPick.h"
 #include "resources/WindowIcons.h"
 #include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
@@ -40,20 +40,11 @@ unsigned long MainWindowId() {
 // The pick under XWayland: the desktop's own picker through its portal. The pick has no window
 // of its own, so the request names no parent (an empty handle).
 PickResult PickThroughDesktopPortal() {
-    const PortalPickResult portal = PickColorThroughPortal(std::string());
-    switch (portal.status) {
-    case PortalPickStatus::Picked:
-        return {PickOutcome::Picked, portal.colour, {}};
-    case PortalPickStatus::Cancelled:
-        return {PickOutcome::Cancelled, clUnreadablePixel, {}};
-    case PortalPickStatus::EndedWithoutColour:
-        // No colour, and no fault either: a cancel, said so.
-        return {PickOutcome::Cancelled, clUnreadablePixel, portal.message + "; nothing picked"};
-    case PortalPickStatus::Running:
-    case PortalPickStatus::Failed:
-        break;
+    PickResult result = PickColorThroughPortal(std::string());
+    if (!result.message.empty()) {
+        result.message += "; nothing picked";
     }
-    return {PickOutcome::Failed, clUnreadablePixel, portal.message + "; nothing picked"};
+    return result;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tincturo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Tincturo team")
+set(CPACK_PACKAGE_VENDOR "${TINCTURO_MAKER}")
 set(CPACK_PACKAGE_CONTACT "${TINCTURO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast colour picker for the X desktop")
 # Wrapped by hand: dpkg shows the lines as they are.

@@ -1,7 +1,7 @@
 #include "fltk/FieldPaste.h"
 
-#include "desktop/PastedText.h"
-#include "desktop/SelectionReceiver.h"
+#include "desktop/selection/PastedText.h"
+#include "fltk/FltkVersion.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
@@ -10,42 +10,38 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<SelectionReceiver> receiver;
-
-void Stalled(void*);
-
 // One timeout, at the moment the running transfer is due to be given up; it moves with every
 // sign of progress.
-void ArmStallTimeout() {
-    Fl::remove_timeout(Stalled);
-    const long ms = receiver ? receiver->MsUntilGiveUp() : -1;
+void FieldPaste::ArmStallTimeout() {
+    Fl::remove_timeout(Stalled, this);
+    const long ms = receiver_.MsUntilGiveUp();
     if (ms >= 0) {
-        Fl::add_timeout(static_cast<double>(ms) / 1000.0, Stalled);
+        Fl::add_timeout(static_cast<double>(ms) / 1000.0, Stalled, this);
     }
 }
 
-void Stalled(void*) {
-    if (receiver) {
-        receiver->GiveUpIfOverdue();
-    }
-    ArmStallTimeout();
+FieldPaste::FieldPaste(XDisplay* display) : receiver_(display) {
+    Fl::add_system_handler(FilterXEvent, this);
 }
 
-int FilterXEvent(void* event, void*) {
-    if (!receiver || !receiver->FilterEvent(event)) {
+FieldPaste::~FieldPaste() {
+    Fl::remove_system_handler(FilterXEvent);
+    Fl::remove_timeout(Stalled, this);
+}
+
+int FieldPaste::FilterXEvent(void* event, void* self) {
+    auto* paste = static_cast<FieldPaste*>(self);
+    if (!paste->receiver_.FilterEvent(event)) {
         return 0;
     }
-    ArmStallTimeout();
+    paste->ArmStallTimeout();
     return 1;
 }
 
-} // namespace
-
-void InstallFieldPaste(XDisplay* display) {
-    receiver = std::make_unique<SelectionReceiver>(display);
-    Fl::add_system_handler(FilterXEvent, nullptr);
+void FieldPaste::Stalled(void* self) {
+    auto* paste = static_cast<FieldPaste*>(self);
+    paste->receiver_.GiveUpIfOverdue();
+    paste->ArmStallTimeout();
 }
 
 bool InsertIntoField(Fl_Input& field, std::string_view text) {
@@ -61,18 +57,15 @@ bool InsertIntoField(Fl_Input& field, std::string_view text) {
     return true;
 }
 
-void PasteIntoField(Fl_Input& field, PasteSource source, std::function<void()> changed) {
-    if (!receiver) {
-        return;
-    }
+void FieldPaste::Paste(Fl_Input& field, PasteSource source, std::function<void()> changed) {
     auto tracker = std::make_shared<Fl_Widget_Tracker>(&field);
-    Fl::remove_timeout(Stalled);
-    receiver->Request(
+    Fl::remove_timeout(Stalled, this);
+    receiver_.Request(
         source == PasteSource::Clipboard ? SelectionReceiver::Source::Clipboard
                                          : SelectionReceiver::Source::Primary,
         fl_event_time,
-        [tracker, &field, changed = std::move(changed)](std::optional<std::string> text) {
-            Fl::remove_timeout(Stalled);
+        [this, tracker, &field, changed = std::move(changed)](std::optional<std::string> text) {
+            Fl::remove_timeout(Stalled, this);
             if (!text || tracker->deleted()) {
                 return;
             }

@@ -1,10 +1,12 @@
 #include "fltk/FltkBackend.h"
 
-#include "desktop/AtomPrefetch.h"
-#include "desktop/DisplayOpening.h"
-#include "desktop/IndexedVisualText.h"
-#include "desktop/WindowManagerPing.h"
-#include "desktop/WindowManagerRequests.h"
+#include "fltk/FltkVersion.h"
+
+#include "desktop/screen/IndexedVisualText.h"
+#include "desktop/windowmanager/WindowManagerPing.h"
+#include "desktop/windowmanager/WindowManagerRequests.h"
+#include "desktop/x11display/AtomPrefetch.h"
+#include "desktop/x11display/DisplayOpening.h"
 #include "fltk/FieldPaste.h"
 #include "fltk/FltkCanvas.h"
 #include "fltk/FltkFonts.h"
@@ -86,7 +88,7 @@ std::optional<std::string> FltkBackend::Open() {
     OpenFltkDisplay(fl_display);
     DrawTextWithoutRenderOnIndexedVisuals(fl_display);
     // Before the first event is read: FLTK's own paste and drop handling must never see one.
-    InstallFieldPaste(fl_display);
+    paste_ = std::make_unique<FieldPaste>(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.
     frameProbe_ = StartFrameProbe(fl_display);
     Fl::add_system_handler(AnswerWindowManagerPing, nullptr);
@@ -94,7 +96,7 @@ std::optional<std::string> FltkBackend::Open() {
                       ": fontconfig finds none (install fonts-liberation)");
     Fl::visual(FL_RGB);
     Fl::visible_focus(1);
-    KeepCloseRequestsDuringMenus();
+    menuSafeClose_ = std::make_unique<MenuSafeClose>();
     return std::nullopt;
 }
 
@@ -103,6 +105,10 @@ XDisplay* FltkBackend::Display() const {
 }
 
 FltkBackend::FltkBackend() = default;
+
+FieldPaste& FltkBackend::Paste() {
+    return *paste_;
+}
 
 FltkBackend::~FltkBackend() {
     for (auto& [fd, ready] : descriptorWatches_) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/ScreenGeometry.h"
-#include "desktop/XDisplay.h"
+#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/x11display/XDisplay.h"
 #include "resources/Picture.h"
 #include "toolkit/Backend.h"
 
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+class FieldPaste;
 class Fl_RGB_Image;
 class HintWindow;
+class MenuSafeClose;
 
 // The real backend: FLTK windows on the X display, FLTK timers and event loop, and the desktop
 // layer for everything FLTK does not offer.
@@ -30,6 +32,8 @@ class FltkBackend : public Backend {
     void SetProgramIcons(std::span<const Picture> sizes);
     // The window manager's frame around a decorated window, learnt once.
     FrameExtents DecoratedFrame();
+    // Pastes into the edits, once the display is open.
+    FieldPaste& Paste();
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(TForm& form) override;
     TRect PrimaryScreen() override;
@@ -61,4 +65,6 @@ class FltkBackend : public Backend {
     int nextTimerId_ = 1;
     std::map<int, std::function<void()>> descriptorWatches_;
     std::unique_ptr<HintWindow> hint_;
+    std::unique_ptr<FieldPaste> paste_;
+    std::unique_ptr<MenuSafeClose> menuSafeClose_;
 };

@@ -1,6 +1,6 @@
 #include "fltk/FltkCanvas.h"
 
-#include "desktop/SolidColor.h"
+#include "desktop/screen/SolidColor.h"
 #include "fltk/FltkFonts.h"
 
 #include <FL/Fl_RGB_Image.H>

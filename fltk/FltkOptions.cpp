@@ -1,5 +1,7 @@
 #include "fltk/FltkOptions.h"
 
+#include "fltk/FltkVersion.h"
+
 #include <FL/Fl.H>
 
 // The option table and its "already read" flag are private to Fl, and its public setter reads

@@ -1,22 +1,26 @@
 #include "fltk/FormWindow.h"
 
-#include "desktop/FirstMap.h"
-#include "desktop/ScreenGeometry.h"
-#include "desktop/UpArrowCursor.h"
-#include "desktop/WindowManagerPing.h"
-#include "desktop/WindowManagerRequests.h"
-#include "desktop/WindowMove.h"
+#include "fltk/FltkVersion.h"
+
+#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/screen/UpArrowCursor.h"
+#include "desktop/windowmanager/FirstMap.h"
+#include "desktop/windowmanager/WindowManagerPing.h"
+#include "desktop/windowmanager/WindowManagerRequests.h"
+#include "desktop/windowmanager/WindowMove.h"
 #include "fltk/EventTranslation.h"
 #include "fltk/FltkBackend.h"
 #include "fltk/FltkCanvas.h"
 #include "fltk/NativeEdit.h"
 #include "fltk/NativeScrollBar.h"
+#include "fltk/UnmappedWindow.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TScrollBar.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
 FormWindow::FormWindow(FltkBackend& backend, TForm& form)
@@ -33,7 +37,7 @@ FormWindow::FormWindow(FltkBackend& backend, TForm& form)
     begin();
     for (TControl* control : form.AllControls()) {
         if (auto* edit = dynamic_cast<TEdit*>(control)) {
-            natives_[edit] = new NativeEdit(form, *edit);
+            natives_[edit] = new NativeEdit(form, *edit, backend.Paste());
         } else if (auto* bar = dynamic_cast<TScrollBar*>(control)) {
             natives_[bar] = new NativeScrollBar(form, *bar);
         }
@@ -76,21 +80,13 @@ void FormWindow::Show(TWindowState state) {
     if (maximizedRequested_) {
         ApplySizeLimits(false);
     }
-    // FLTK 1.3 creates and maps the window in one go, moving it onto one monitor on the way;
-    // the place, the title-bar buttons and the maximised state are set between the two.
-    if (!shown()) {
-        SetBeforeNextMap([this](XWindowId window) {
-            if (window == fl_xid(this)) {
-                PrepareFirstMap(fl_display, window, x(), y(), border() != 0, maximizedRequested_);
-            }
-        });
-    }
-    if (state == TWindowState::wsMinimized) {
+    iconicRequested_ = state == TWindowState::wsMinimized;
+    if (iconicRequested_ && shown()) {
         iconize();
     } else {
         show();
     }
-    ClearBeforeNextMap();
+    iconicRequested_ = false;
     ApplySizeLimits(!maximizedRequested_);
     if (state == TWindowState::wsMinimized) {
         return;
@@ -192,14 +188,29 @@ void FormWindow::SetCursor(TCursor cursor) {
 }
 
 void FormWindow::show() {
-    const bool creating = !shown();
-    Fl_Double_Window::show();
-    // FLTK lists only WM_DELETE_WINDOW, on each new X window (one per showing, as hiding
-    // destroys it). Replaced before the output is flushed, so it reaches the server together
-    // with the map request, before the window manager can look.
-    if (creating && shown()) {
-        AdvertiseWindowProtocols(fl_display, fl_xid(this));
+    if (shown()) {
+        Fl_Double_Window::show();
+        return;
     }
+    // What Fl_Window::show does before creating the window.
+    labeltype(FL_NO_LABEL);
+    Fl_Tooltip::exit(this);
+    // The window manager reads the place, the title-bar functions and the maximised state when
+    // it first takes the window on, so all are set before the window is mapped. FLTK lists
+    // only WM_DELETE_WINDOW; ours replace them.
+    const Window window = CreateUnmappedWindow(*this, iconicRequested_);
+    AdvertiseWindowProtocols(fl_display, window);
+    PrepareFirstMap(fl_display, window, x(), y(), border() != 0, maximizedRequested_);
+    XMapWindow(fl_display, window);
+    if (iconicRequested_) {
+        return;
+    }
+    // As FLTK does after mapping a window it shows: visible, told so, and drawn.
+    set_visible();
+    const int event = Fl::e_number;
+    handle(Fl::e_number = FL_SHOW);
+    Fl::e_number = event;
+    redraw();
 }
 
 void FormWindow::draw() {

@@ -45,6 +45,7 @@ class FormWindow : public Fl_Double_Window, public NativeWindow {
     std::map<TWinControl*, Fl_Widget*> natives_;
     TPoint designSize_;
     bool maximizedRequested_ = false;
+    bool iconicRequested_ = false;
     bool grown_ = false;
     bool selfMoving_ = false;
     TPoint selfMoveOffset_;

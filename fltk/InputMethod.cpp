@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <dlfcn.h>
+
 // FLTK's own, which its headers do not declare: the input context its key handling uses.
 extern XIC fl_xim_ic;
 
@@ -41,12 +43,22 @@ bool OffersStyle(XIM method) {
 
 } // namespace
 
-// The linker routes FLTK's XOpenIM calls here; ours goes to the real one.
-extern "C" XIM __real_XOpenIM(Display* display, struct _XrmHashBucketRec* database, char* name,
-                              char* className);
-extern "C" XIM __wrap_XOpenIM(Display*, struct _XrmHashBucketRec*, char*, char*) {
+// The program's own definition of Xlib's XOpenIM comes first in symbol lookup, so FLTK's call
+// at start (and its retries) end here, refused, whether FLTK is linked in or loaded. Ours reaches
+// Xlib's through the next definition in lookup order.
+extern "C" XIM XOpenIM(Display*, struct _XrmHashBucketRec*, char*, char*) {
     return nullptr;
 }
+
+namespace {
+
+XIM OpenXlibInputMethod(Display* display) {
+    using OpenIm = XIM (*)(Display*, struct _XrmHashBucketRec*, char*, char*);
+    const auto xlibOpen = reinterpret_cast<OpenIm>(dlsym(RTLD_NEXT, "XOpenIM"));
+    return xlibOpen != nullptr ? xlibOpen(display, nullptr, nullptr, nullptr) : nullptr;
+}
+
+} // namespace
 
 void OpenFltkDisplay(XDisplay* display) {
     // FLTK warns once that its refused opening failed.
@@ -59,7 +71,7 @@ void OpenFltkDisplay(XDisplay* display) {
 void FocusInputMethod(XWindowId window) {
     if (!opened) {
         opened = true;
-        inputMethod = __real_XOpenIM(fl_display, nullptr, nullptr, nullptr);
+        inputMethod = OpenXlibInputMethod(fl_display);
         if (inputMethod != nullptr && OffersStyle(inputMethod)) {
             inputContext = XCreateIC(inputMethod, XNInputStyle, kStyle, XNClientWindow, window,
                                      XNFocusWindow, window, nullptr);

@@ -14,9 +14,9 @@
 
 #include <cstdlib>
 
-NativeEdit::NativeEdit(TForm& form, TEdit& edit)
+NativeEdit::NativeEdit(TForm& form, TEdit& edit, FieldPaste& paste)
     : Fl_Input(edit.BoundsInForm().Left, edit.BoundsInForm().Top, edit.Width(), edit.Height()),
-      form_(form), edit_(edit) {
+      form_(form), edit_(edit), paste_(paste) {
     const TFont& font = edit.EffectiveFont();
     textfont(static_cast<Fl_Font>(FontId(font)));
     textsize(std::abs(font.Height));
@@ -41,8 +41,8 @@ void NativeEdit::Paste(bool clipboard) {
     if (readonly()) {
         return;
     }
-    PasteIntoField(*this, clipboard ? PasteSource::Clipboard : PasteSource::Primary,
-                   [this] { Changed(this, this); });
+    paste_.Paste(*this, clipboard ? PasteSource::Clipboard : PasteSource::Primary,
+                 [this] { Changed(this, this); });
 }
 
 int NativeEdit::handle(int event) {

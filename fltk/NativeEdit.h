@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Input.H>
 
+class FieldPaste;
 class TEdit;
 class TForm;
 
@@ -9,7 +10,7 @@ class TForm;
 // it receives while pushed to the form's mouse rules, and offers the usual right-click menu.
 class NativeEdit : public Fl_Input {
   public:
-    NativeEdit(TForm& form, TEdit& edit);
+    NativeEdit(TForm& form, TEdit& edit, FieldPaste& paste);
 
     int handle(int event) override;
     void SyncFromControl();
@@ -22,4 +23,5 @@ class NativeEdit : public Fl_Input {
 
     TForm& form_;
     TEdit& edit_;
+    FieldPaste& paste_;
 };

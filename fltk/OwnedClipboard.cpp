@@ -3,7 +3,7 @@
 
 #include "fltk/OwnedClipboard.h"
 
-#include "desktop/ClipboardKeeping.h"
+#include "desktop/selection/ClipboardKeeping.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>

@@ -2,8 +2,8 @@
 // format and size, against the transfer's rules. Whatever arrives, the text it gives is valid
 // UTF-8, holds no line break and fits the limit.
 
-#include "desktop/PastedText.h"
-#include "desktop/SelectionTransfer.h"
+#include "desktop/selection/PastedText.h"
+#include "desktop/selection/SelectionTransfer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -30,22 +30,23 @@ void TForm1::ColorBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     // it runs starts no second one.
     if (OutsideColorPicker* picker = PickerInUse()) {
         if (!picker->Running()) {
-            picker->Start([this](const OutsidePickResult& result) { OutsidePickDone(result); });
+            picker->Start([this](const PickResult& result) { OutsidePickDone(result); });
         }
         return;
     }
     Timer1->SetEnabled(true);
 }
 
-void TForm1::OutsidePickDone(const OutsidePickResult& result) {
-    switch (result.status) {
-    case OutsidePickStatus::Picked:
-        FinishSwatchPick(result.colour);
+void TForm1::OutsidePickDone(const PickResult& result) {
+    switch (result.outcome) {
+    case PickOutcome::Picked:
+        FinishSwatchPick(result.color);
         break;
-    case OutsidePickStatus::Cancelled:
+    case PickOutcome::Cancelled:
         break;
-    case OutsidePickStatus::EndedWithoutColour:
-    case OutsidePickStatus::Failed:
+    case PickOutcome::EndedWithoutColor:
+    case PickOutcome::Failed:
+    case PickOutcome::ScreenUnreadable:
         // One sentence saying what happened or what is missing.
         Application().ShowException(OutsidePickText(result.message));
         break;

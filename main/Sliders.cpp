@@ -1,8 +1,6 @@
 #include "colour/ColorCodes.h"
 #include "main/TForm1.h"
 
-TForm1* Form1 = nullptr;
-
 void TForm1::ShowCodes(TColor color) {
     const TRgb rgb = SplitColor(color);
     html->SetText(ColorToHtmlCode(color));

@@ -12,7 +12,7 @@
 
 #include <string>
 
-struct OutsidePickResult;
+struct PickResult;
 
 // The main window: the current colour in colorbox2, the sliders, the five code fields, the
 // spectrum strip and the sampling swatch, plus the decorated panel that shows when maximised.
@@ -95,7 +95,7 @@ class TForm1 : public TForm {
     // The end of every swatch pick: the codes, the current colour, the swatch black, no sampling.
     void FinishSwatchPick(TColor picked);
     // The end of a pick by the outside picker: a colour picks as a swatch release does.
-    void OutsidePickDone(const OutsidePickResult& result);
+    void OutsidePickDone(const PickResult& result);
 };
 
 // The main window; set before its definition loads, valid until the program ends.

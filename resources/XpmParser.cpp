@@ -14,7 +14,7 @@ constexpr int kMaxSide = 1024;
 struct Header {
     int width = 0;
     int height = 0;
-    int colours = 0;
+    int colors = 0;
     int charsPerPixel = 0;
 };
 
@@ -79,7 +79,7 @@ int HexDigit(char c) {
 }
 
 // "None" or "#RRGGBB" as 0xAARRGGBB.
-std::optional<std::uint32_t> ParseColourValue(std::string_view value) {
+std::optional<std::uint32_t> ParseColorValue(std::string_view value) {
     if (value == "None") {
         return 0u;
     }
@@ -117,14 +117,14 @@ std::optional<Picture> ParseXpm(std::span<const char* const> lines) {
         return std::nullopt;
     }
     const std::size_t cpp = static_cast<std::size_t>(header->charsPerPixel);
-    const std::size_t colours = static_cast<std::size_t>(header->colours);
+    const std::size_t colors = static_cast<std::size_t>(header->colors);
     const std::size_t rows = static_cast<std::size_t>(header->height);
-    if (lines.size() != 1 + colours + rows) {
+    if (lines.size() != 1 + colors + rows) {
         return std::nullopt;
     }
 
     std::unordered_map<unsigned, std::uint32_t> palette;
-    for (std::size_t i = 1; i <= colours; ++i) {
+    for (std::size_t i = 1; i <= colors; ++i) {
         if (lines[i] == nullptr) {
             return std::nullopt;
         }
@@ -136,8 +136,8 @@ std::optional<Picture> ParseXpm(std::span<const char* const> lines) {
         if (words.size() != 2 || words[0] != "c") {
             return std::nullopt;
         }
-        const std::optional<std::uint32_t> colour = ParseColourValue(words[1]);
-        if (!colour || !palette.emplace(KeyOf(line.substr(0, cpp)), *colour).second) {
+        const std::optional<std::uint32_t> color = ParseColorValue(words[1]);
+        if (!color || !palette.emplace(KeyOf(line.substr(0, cpp)), *color).second) {
             return std::nullopt;
         }
     }
@@ -148,7 +148,7 @@ std::optional<Picture> ParseXpm(std::span<const char* const> lines) {
     const std::size_t width = static_cast<std::size_t>(header->width);
     picture.pixels.reserve(width * rows);
     for (std::size_t y = 0; y < rows; ++y) {
-        const char* row = lines[1 + colours + y];
+        const char* row = lines[1 + colors + y];
         if (row == nullptr || std::strlen(row) != width * cpp) {
             return std::nullopt;
         }

@@ -1,22 +1,8 @@
 #pragma once
 
-#include "colour/TColor.h"
+#include "services/PickResult.h"
 
 #include <functional>
-#include <string>
-
-enum class OutsidePickStatus {
-    Picked,
-    Cancelled,
-    EndedWithoutColour, // the outside picker ended on its own without a colour
-    Failed,
-};
-
-struct OutsidePickResult {
-    OutsidePickStatus status = OutsidePickStatus::Failed;
-    TColor colour = clBlack; // when Picked
-    std::string message;     // when Failed or EndedWithoutColour: what happened, in one clause
-};
 
 // Where the swatch takes a colour from outside our windows when the screen cannot be read (under
 // XWayland: the desktop's own picker).
@@ -27,5 +13,5 @@ class OutsideColorPicker {
     virtual bool Needed() = 0;
     virtual bool Running() const = 0;
     // Starts a pick; `done` runs once, later, from the event loop, when it ends.
-    virtual void Start(std::function<void(const OutsidePickResult&)> done) = 0;
+    virtual void Start(std::function<void(const PickResult&)> done) = 0;
 };

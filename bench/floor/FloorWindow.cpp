@@ -51,7 +51,7 @@ struct Painter {
     const Visual* visual;
     XftDraw* draw;
     XftFont* font;
-    XftColor textColour;
+    XftColor textColor;
 
     void Fill(const Rect& r, unsigned long rgb) const {
         XSetForeground(display, gc, PixelOf(visual, rgb));
@@ -89,7 +89,7 @@ struct Painter {
         }
         Fill({256, 127, 22, 10}, 0x000000);
         const char text[] = "Tincturo";
-        XftDrawStringUtf8(draw, &textColour, font, 112, 38, reinterpret_cast<const FcChar8*>(text),
+        XftDrawStringUtf8(draw, &textColor, font, 112, 38, reinterpret_cast<const FcChar8*>(text),
                           static_cast<int>(std::strlen(text)));
         // Last: the colour box the benchmark's probe looks for.
         Fill({16, 24, 65, 33}, 0xFFFFFF);
@@ -132,7 +132,7 @@ int main() {
     const XRenderColor black{0, 0, 0, 0xFFFF};
     if (painter.font == nullptr ||
         !XftColorAllocValue(display, visual, DefaultColormap(display, screen), &black,
-                            &painter.textColour)) {
+                            &painter.textColor)) {
         std::fprintf(stderr, "floor: no Arial font or no black\n");
         return 1;
     }

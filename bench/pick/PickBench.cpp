@@ -45,7 +45,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-constexpr unsigned long kScreenColour = 0x336699;
+constexpr unsigned long kScreenColor = 0x336699;
 constexpr const char* kScreenLine = "#336699\n";
 constexpr double kGrabTimeoutMs = 10000;
 constexpr double kExecToGrabTarget = 1.5; // x the bare grab
@@ -106,7 +106,7 @@ class GrabWatcher {
     explicit GrabWatcher(BenchDesktop& desktop) : desktop_(desktop), display_(desktop.XDisplay()) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        attributes.background_pixel = kScreenColour;
+        attributes.background_pixel = kScreenColor;
         attributes.event_mask = EnterWindowMask | LeaveWindowMask;
         window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0,
                                 CopyFromParent, InputOutput, CopyFromParent,

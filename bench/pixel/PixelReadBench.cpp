@@ -4,7 +4,7 @@
 
 #include "bench/support/RecordingReporter.h"
 #include "bench/support/Report.h"
-#include "desktop/ScreenPixel.h"
+#include "desktop/screen/ScreenPixel.h"
 #include "tests/e2e/support/XvfbServer.h"
 
 #include <X11/Xlib.h>

@@ -26,7 +26,7 @@ namespace {
 constexpr double kCpuTarget = 0.2;     // % of one core
 constexpr double kReadsPerSecond = 10; // the sampling timer's 100 ms
 constexpr double kSettleMs = 500;      // after the press and the moves, before measuring
-constexpr unsigned long kRootColour = 0x336699;
+constexpr unsigned long kRootColor = 0x336699;
 // The sampling swatch (colorbox): where the press goes, and a pixel of its face above the
 // "drag" label that lies over it.
 constexpr int kSwatchX = 8 + 248 + 11;
@@ -104,8 +104,7 @@ std::optional<UsageRate> MeasureFor(pid_t pid, double seconds) {
 // not be measured. *sampled tells whether the swatch showed the colour under the pointer.
 std::optional<UsageRate> MeasureProgram(BenchDesktop& desktop, const Options& options,
                                         bool* sampled) {
-    StartedCandidate started =
-        StartCandidate(desktop, {options.program}, FrameRule::ColourBoxDrawn);
+    StartedCandidate started = StartCandidate(desktop, {options.program}, FrameRule::ColorBoxDrawn);
     if (!started.Started()) {
         std::fprintf(stderr, "sampling: the program did not start: %s\n", started.failure.c_str());
         return std::nullopt;
@@ -124,7 +123,7 @@ std::optional<UsageRate> MeasureProgram(BenchDesktop& desktop, const Options& op
     desktop.ReleaseButton(1);
     desktop.ParkPointer();
     EndCandidate(desktop, started);
-    *sampled = swatch && *swatch == kRootColour;
+    *sampled = swatch && *swatch == kRootColor;
     if (!rate) {
         std::fprintf(stderr, "sampling: the program ended while sampling\n");
     }
@@ -177,7 +176,7 @@ int main(int argc, char** argv) {
     }
     Display* display = desktop.XDisplay();
     const Window root = DefaultRootWindow(display);
-    XSetWindowBackground(display, root, kRootColour);
+    XSetWindowBackground(display, root, kRootColor);
     XClearWindow(display, root);
     XSync(display, False);
 

@@ -47,7 +47,7 @@ unsigned long BoxPixel(Display* display, Window window) {
 // Presses on the thumb at fromX, moves a pixel at a time towards toX until the box shows
 // `finalColour`, releases.
 DragResult Drag(BenchDesktop& desktop, const StartedCandidate& program, int originX, int originY,
-                int fromX, int toX, unsigned long finalColour) {
+                int fromX, int toX, unsigned long finalColor) {
     Display* display = desktop.XDisplay();
     DragResult result;
     desktop.MovePointer(originX + fromX, originY + kThumbY);
@@ -57,7 +57,7 @@ DragResult Drag(BenchDesktop& desktop, const StartedCandidate& program, int orig
     const double start = MonotonicMs();
     desktop.PressButton(1);
     const int direction = toX > fromX ? 1 : -1;
-    for (int x = fromX + direction; x != toX + direction && shown != finalColour; x += direction) {
+    for (int x = fromX + direction; x != toX + direction && shown != finalColor; x += direction) {
         const double sent = MonotonicMs();
         desktop.MovePointer(originX + x, originY + kThumbY);
         ++result.steps;
@@ -78,7 +78,7 @@ DragResult Drag(BenchDesktop& desktop, const StartedCandidate& program, int orig
     result.wallMs = MonotonicMs() - start;
     const auto after = ReadProcessUsage(program.process.pid);
     desktop.ReleaseButton(1);
-    result.complete = shown == finalColour;
+    result.complete = shown == finalColor;
     if (before && after) {
         result.cpuMs = after->scheduledCpuMs - before->scheduledCpuMs;
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drag: %s\n", desktop.Failure().c_str());
         return 1;
     }
-    StartedCandidate started = StartCandidate(desktop, {program}, FrameRule::ColourBoxDrawn);
+    StartedCandidate started = StartCandidate(desktop, {program}, FrameRule::ColorBoxDrawn);
     if (!started.Started()) {
         std::fprintf(stderr, "drag: the program did not start: %s\n", started.failure.c_str());
         return 1;

@@ -91,11 +91,11 @@ Options ParseOptions(int argc, char** argv) {
         }
         const std::string value = argv[++i];
         if (arg == "--program") {
-            options.candidates.emplace_back("tincturo", value, FrameRule::ColourBoxDrawn,
+            options.candidates.emplace_back("tincturo", value, FrameRule::ColorBoxDrawn,
                                             Candidate::Role::Program);
             haveProgram = true;
         } else if (arg == "--floor") {
-            options.candidates.emplace_back("floor", value, FrameRule::ColourBoxDrawn,
+            options.candidates.emplace_back("floor", value, FrameRule::ColorBoxDrawn,
                                             Candidate::Role::Floor);
             haveFloor = true;
         } else if (arg == "--peer" || arg == "--variant") {
@@ -106,7 +106,7 @@ Options ParseOptions(int argc, char** argv) {
             // A variant is another build of Tincturo: the same probe, figures without targets.
             const bool variant = arg == "--variant";
             options.candidates.emplace_back(value.substr(0, equals), value.substr(equals + 1),
-                                            variant ? FrameRule::ColourBoxDrawn
+                                            variant ? FrameRule::ColorBoxDrawn
                                                     : FrameRule::StableContent,
                                             Candidate::Role::Peer);
         } else if (arg == "--runs") {

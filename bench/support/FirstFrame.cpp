@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned long kRgbMask = 0xFFFFFF;
 
 // The probe of ColourBoxDrawn: one 5x7 read covers both pixels.
-bool ColourBoxShows(Display* display, Window window) {
+bool ColorBoxShows(Display* display, Window window) {
     XImage* image = XGetImage(display, window, 16, 24, 5, 7, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false; // not viewable yet
@@ -191,8 +191,8 @@ StartedCandidate StartCandidate(BenchDesktop& desktop, const std::vector<std::st
             continue;
         }
         switch (rule) {
-        case FrameRule::ColourBoxDrawn:
-            if (ColourBoxShows(display, started.window)) {
+        case FrameRule::ColorBoxDrawn:
+            if (ColorBoxShows(display, started.window)) {
                 frameAt = MonotonicMs();
             }
             break;

@@ -12,7 +12,7 @@ enum class FrameRule {
     // The colour box of the main window: client pixel (16,24) is its black outline and (20,30)
     // its white interior. Tincturo paints through a double buffer, so the box shows together with
     // the rest of the frame; the floor program draws the same box last, at the same place.
-    ColourBoxDrawn,
+    ColorBoxDrawn,
     // Any program: the client area is not one flat colour (the background before painting), and
     // the same content comes back in the next two polls; the frame counts from the first of the
     // three.

@@ -39,7 +39,7 @@ struct Rgb {
 
 struct Stop {
     int column;
-    Rgb colour;
+    Rgb color;
 };
 
 // The saturated hues of rows 8 and 9; between stops the colour is interpolated linearly in RGB.
@@ -77,22 +77,22 @@ Rgb Lerp(const Rgb& a, const Rgb& b, double t) {
 
 Rgb SaturatedAt(int column) {
     if (column <= kSaturated.front().column) {
-        return kSaturated.front().colour;
+        return kSaturated.front().color;
     }
     for (std::size_t i = 1; i < kSaturated.size(); ++i) {
         const Stop& a = kSaturated[i - 1];
         const Stop& b = kSaturated[i];
         if (column <= b.column) {
-            return Lerp(a.colour, b.colour, double(column - a.column) / (b.column - a.column));
+            return Lerp(a.color, b.color, double(column - a.column) / (b.column - a.column));
         }
     }
-    return kSaturated.back().colour;
+    return kSaturated.back().color;
 }
 
 // Per channel, the fraction of the way from the first column's saturated colour to the target
 // that its reference colour has travelled.
 Rgb WeightsTowards(const Rgb& reference, double target) {
-    const Rgb& s = kSaturated.front().colour;
+    const Rgb& s = kSaturated.front().color;
     return {(reference.r - s.r) / (target - s.r), (reference.g - s.g) / (target - s.g),
             (reference.b - s.b) / (target - s.b)};
 }
@@ -126,7 +126,7 @@ bool IsSpectrum(int x, int y) {
     return x >= kSpectrumLeft && x <= kSpectrumRight && y >= kSpectrumTop && y <= kSpectrumBottom;
 }
 
-Rgb ColourAt(int x, int y) {
+Rgb ColorAt(int x, int y) {
     if (IsBorder(x, y)) {
         return kSilver;
     }
@@ -222,11 +222,11 @@ Picture DecodeAsTheProgramDoes(const std::vector<unsigned char>& jpeg) {
 // formula's triple are each coded as a flat 8x8 block, which a quality-100 JPEG reproduces
 // exactly, and decoded the way the program decodes; the nearest candidate that comes back as
 // the colour is its code.
-std::optional<Ycc> CodeOf(const Rgb& colour) {
+std::optional<Ycc> CodeOf(const Rgb& color) {
     constexpr int radius = 3;
     constexpr int side = 2 * radius + 1;
     constexpr int candidates = side * side * side;
-    const Ycc centre = ToYcc(colour);
+    const Ycc centre = ToYcc(color);
     std::vector<Ycc> tried;
     Samples blocks(std::size_t{candidates} * kBlock * kBlock * 3);
     const int width = candidates * kBlock;
@@ -253,7 +253,7 @@ std::optional<Ycc> CodeOf(const Rgb& colour) {
     std::optional<Ycc> best;
     int bestDistance = 0;
     for (std::size_t i = 0; i < tried.size(); ++i) {
-        if (decoded.At(static_cast<int>(i) * kBlock, 0) != Packed(colour)) {
+        if (decoded.At(static_cast<int>(i) * kBlock, 0) != Packed(color)) {
             continue;
         }
         int distance = 0;
@@ -271,18 +271,18 @@ std::optional<Ycc> CodeOf(const Rgb& colour) {
 // A pixel whose decoded colour must be exact: the border, the frame and the reference colours.
 struct Target {
     int x, y;
-    Rgb colour;
+    Rgb color;
     Ycc code;
 };
 
 std::vector<Target> Targets() {
     struct Reference {
         int x, y;
-        Rgb colour;
+        Rgb color;
     };
     std::vector<Reference> references;
     for (const Stop& stop : kSaturated) {
-        references.push_back({stop.column, kSaturatedTop, stop.colour});
+        references.push_back({stop.column, kSaturatedTop, stop.color});
     }
     references.push_back({kSpectrumLeft, kSpectrumTop, kPastelOfFirst});
     references.push_back({kSpectrumLeft, kSpectrumBottom, kDarkOfFirst});
@@ -298,17 +298,17 @@ std::vector<Target> Targets() {
     std::map<std::uint32_t, std::optional<Ycc>> codes;
     std::vector<Target> targets;
     for (const Reference& r : references) {
-        auto [known, added] = codes.try_emplace(Packed(r.colour));
+        auto [known, added] = codes.try_emplace(Packed(r.color));
         if (added) {
-            known->second = CodeOf(r.colour);
+            known->second = CodeOf(r.color);
         }
         const std::optional<Ycc>& code = known->second;
         if (!code) {
             std::fprintf(stderr, "generate_strip: no YCbCr code decodes to #%06X\n",
-                         Packed(r.colour) & 0xFFFFFF);
+                         Packed(r.color) & 0xFFFFFF);
             std::exit(1);
         }
-        targets.push_back({r.x, r.y, r.colour, *code});
+        targets.push_back({r.x, r.y, r.color, *code});
     }
     return targets;
 }
@@ -317,7 +317,7 @@ Samples Draw(const std::vector<Target>& targets) {
     Samples img(std::size_t{kWidth} * kHeight * 3);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const Ycc code = ToYcc(ColourAt(x, y));
+            const Ycc code = ToYcc(ColorAt(x, y));
             for (int c = 0; c < 3; ++c) {
                 img[(std::size_t(y) * kWidth + x) * 3 + c] = static_cast<unsigned char>(code[c]);
             }
@@ -524,9 +524,9 @@ int main(int argc, char** argv) {
     // The codes were chosen through the program's decoder; this checks the colours themselves.
     const Picture picture = DecodeAsTheProgramDoes(*jpeg);
     for (const Target& t : targets) {
-        if (picture.At(t.x, t.y) != Packed(t.colour)) {
+        if (picture.At(t.x, t.y) != Packed(t.color)) {
             std::fprintf(stderr, "generate_strip: (%d,%d) decodes to #%06X, not #%06X\n", t.x, t.y,
-                         picture.At(t.x, t.y) & 0xFFFFFF, Packed(t.colour) & 0xFFFFFF);
+                         picture.At(t.x, t.y) & 0xFFFFFF, Packed(t.color) & 0xFFFFFF);
             return 1;
         }
     }

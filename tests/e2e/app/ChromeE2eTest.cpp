@@ -28,7 +28,7 @@ class ChromeE2eTest : public ::testing::Test {
     void StartMaximized(const std::vector<std::string>& envChanges = {}) {
         ASSERT_TRUE(session_.Start({"-maximized"}, envChanges));
         ASSERT_TRUE(session_.WaitUntilShown());
-        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip, None, kStartMs));
+        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colors::kTitleStrip, None, kStartMs));
     }
 
     // Clicks "About" and waits until the About window is on the screen and painted.
@@ -46,7 +46,7 @@ class ChromeE2eTest : public ::testing::Test {
             return None;
         }
         EXPECT_TRUE(
-            session_.WaitForPixel(AboutLayout::kTitleStripFace, Colours::kTitleStrip, about));
+            session_.WaitForPixel(AboutLayout::kTitleStripFace, Colors::kTitleStrip, about));
         return about;
     }
 
@@ -170,22 +170,22 @@ TEST_F(ChromeE2eTest, PseudoButtonsLookPressedWhileHeld) {
         const ClientPoint innerFar = b.At(b.width - 2, b.height - 2);
         const ClientPoint far = b.At(b.width - 1, b.height - 1);
         // Released: one raised ring round the face.
-        EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBtnHighlight));
-        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnFace));
-        EXPECT_TRUE(session_.WaitForPixel(far, Colours::kBtnShadow));
+        EXPECT_TRUE(session_.WaitForPixel(corner, Colors::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colors::kBtnFace));
+        EXPECT_TRUE(session_.WaitForPixel(far, Colors::kBtnShadow));
 
         session_.MoveTo(b.Centre());
         session_.Input().Press();
         // Held: the raised ring, then a sunken one inside it.
-        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnShadow));
-        EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBtnHighlight));
-        EXPECT_TRUE(session_.WaitForPixel(innerFar, Colours::kBtnHighlight));
-        EXPECT_TRUE(session_.WaitForPixel(far, Colours::kBtnShadow));
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colors::kBtnShadow));
+        EXPECT_TRUE(session_.WaitForPixel(corner, Colors::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(innerFar, Colors::kBtnHighlight));
+        EXPECT_TRUE(session_.WaitForPixel(far, Colors::kBtnShadow));
 
         // Let go off the button: it looks released again, and nothing was clicked.
         session_.MoveTo(kFormBackground);
         session_.Input().Release();
-        EXPECT_TRUE(session_.WaitForPixel(inner, Colours::kBtnFace));
+        EXPECT_TRUE(session_.WaitForPixel(inner, Colors::kBtnFace));
     }
     EXPECT_FALSE(AboutShown());
     EXPECT_FALSE(session_.WaitForExit(0).has_value()) << "the program ended";

@@ -135,7 +135,7 @@ Holdings HoldingsOf(pid_t pid) {
     return held;
 }
 
-constexpr const char* kPickColour = "#3A5F8C";
+constexpr const char* kPickColor = "#3A5F8C";
 
 // `tincturo --pick --copy` on a bare Xvfb whose whole screen is kPickColour.
 class PickCopyE2eTest : public ::testing::Test {
@@ -143,7 +143,7 @@ class PickCopyE2eTest : public ::testing::Test {
     static void SetUpTestSuite() {
         server_ = std::make_unique<XvfbServer>(std::vector<XvfbScreen>{{320, 240, 24}});
         if (server_->IsRunning()) {
-            server_->RunProgram({"xsetroot", "-solid", kPickColour});
+            server_->RunProgram({"xsetroot", "-solid", kPickColor});
         }
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -302,7 +302,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
         const Reply text = Convert(d, requestor_, AtomNamed(d, c.target), property_);
         EXPECT_EQ(text.property, property_);
         EXPECT_EQ(text.type, c.type);
-        EXPECT_EQ(text.bytes, kPickColour);
+        EXPECT_EQ(text.bytes, kPickColor);
     }
     // Targets it does not have are refused.
     for (const char* name : {"image/png", "DELETE", "INSERT_SELECTION"}) {
@@ -353,7 +353,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
             XGetWindowProperty(d, requestor_, AtomNamed(d, name), 0, 64, True, AnyPropertyType,
                                &type, &format, &count, &left, &data);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), data ? count : 0),
-                      kPickColour);
+                      kPickColor);
             if (data != nullptr) {
                 XFree(data);
             }
@@ -364,7 +364,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
     // An old requestor that names no property finds the text under the target's name.
     const Reply old = Convert(d, requestor_, utf8, None);
     EXPECT_EQ(old.property, utf8);
-    EXPECT_EQ(old.bytes, kPickColour);
+    EXPECT_EQ(old.bytes, kPickColor);
 
     // A requestor gone before the answer, a request faked to write on the root, and a faked
     // loss of the selection.
@@ -393,7 +393,7 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
         XSync(o, False);
     }
     const Reply after = Convert(d, requestor_, utf8, property_);
-    EXPECT_EQ(after.bytes, kPickColour) << "the keeper stopped answering";
+    EXPECT_EQ(after.bytes, kPickColor) << "the keeper stopped answering";
     EXPECT_EQ(ClipboardOwner(d), owner);
     EXPECT_FALSE(ProcessEnded(keeper));
     EXPECT_TRUE(LongProperty(d, DefaultRootWindow(d), "TEST_CLIPBOARD", utf8).empty());

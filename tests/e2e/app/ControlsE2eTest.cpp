@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(ControlsE2eTest, AClickedSliderTakesTheFocusAndItsKeysStepIt) {
     session_.Click(kGreenSlider.At(11, 4));
     const struct {
         KeySym key;
-        std::uint32_t colour;
+        std::uint32_t color;
     } steps[] = {
         {XK_End, 0x00FF00},   {XK_Left, 0x00FE00},  {XK_Up, 0x00FD00},   {XK_Home, 0x000000},
         {XK_Right, 0x000100}, {XK_Down, 0x000200},  {XK_Next, 0x000300}, {XK_Prior, 0x000200},
@@ -66,7 +68,7 @@ TEST_F(ControlsE2eTest, AClickedSliderTakesTheFocusAndItsKeysStepIt) {
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(input.Tap(step.key));
-        EXPECT_TRUE(session_.WaitForPixel(SwatchFace(), step.colour))
+        EXPECT_TRUE(session_.WaitForPixel(SwatchFace(), step.color))
             << "after " << XKeysymToString(step.key);
     }
     EXPECT_EQ(session_.CopyEdit(kGreen), "255");
@@ -106,7 +108,7 @@ TEST(ControlsScreenE2eTest, SwatchIsOnePixelValueOnA16BitScreen) {
     ASSERT_EQ(session.Server().RunProgram({"xsetroot", "-solid", "#7B5A29"}), 0);
     ASSERT_TRUE(session.Start());
     // Shown and painted (white survives 16 bits exactly), and focused.
-    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Colours::kWhite, None, kStartMs));
+    ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Colors::kWhite, None, kStartMs));
     ASSERT_TRUE(
         WaitUntil([&] { return ActiveWindow(session.X()) == session.MainWindow(); }, kStartMs));
     const std::optional<std::uint32_t> desktop = RootPixel(session.X(), 10, 10);
@@ -234,35 +236,76 @@ Window TopLevelOf(Display* x, Window window) {
     }
 }
 
-TEST(ControlsStartE2eTest, AMaximisedStartIsFirstMappedMaximised) {
-    TincturoSession session;
-    ASSERT_TRUE(session.Ready());
+struct FrameBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Starts the program with `arguments` and replays what happened to its frame: the frame's box
+// when the window manager first mapped it, and its box once shown. A window first mapped
+// elsewhere or at another size than it then takes is seen to jump.
+struct FirstMap {
+    std::optional<FrameBox> atMap;
+    std::optional<FrameBox> shown;
+};
+FirstMap StartAndReplayFirstMap(TincturoSession& session,
+                                const std::vector<std::string>& arguments) {
+    FirstMap result;
     Display* x = session.X();
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
-    ASSERT_TRUE(session.Start({"-maximized"}));
-    ASSERT_TRUE(session.WaitUntilShown());
+    if (!session.Start(arguments) || !session.WaitUntilShown()) {
+        return result;
+    }
     const Window frame = TopLevelOf(x, session.MainWindow());
-    ASSERT_NE(frame, None);
-    // Replays what happened to the frame: its size whenever it changed, and at its first map.
-    std::map<Window, std::pair<int, int>> sizes;
-    std::optional<std::pair<int, int>> sizeAtMap;
+    if (frame == None) {
+        return result;
+    }
+    std::map<Window, FrameBox> boxes;
     while (XPending(x) > 0) {
         XEvent event;
         XNextEvent(x, &event);
         if (event.type == CreateNotify) {
-            sizes[event.xcreatewindow.window] = {event.xcreatewindow.width,
-                                                 event.xcreatewindow.height};
+            const XCreateWindowEvent& e = event.xcreatewindow;
+            boxes[e.window] = {e.x, e.y, e.width, e.height};
         } else if (event.type == ConfigureNotify) {
-            sizes[event.xconfigure.window] = {event.xconfigure.width, event.xconfigure.height};
-        } else if (event.type == MapNotify && event.xmap.window == frame && !sizeAtMap) {
-            sizeAtMap = sizes[frame];
+            const XConfigureEvent& e = event.xconfigure;
+            boxes[e.window] = {e.x, e.y, e.width, e.height};
+        } else if (event.type == MapNotify && event.xmap.window == frame && !result.atMap) {
+            result.atMap = boxes[frame];
         }
     }
-    ASSERT_TRUE(sizeAtMap) << "the frame's first map was not seen";
-    EXPECT_EQ(sizeAtMap->first, TincturoSession::kScreenWidth)
-        << "first shown " << sizeAtMap->first << " x " << sizeAtMap->second;
-    EXPECT_GT(sizeAtMap->second, TincturoSession::kScreenHeight / 2);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x, frame, &attributes)) {
+        result.shown = FrameBox{attributes.x, attributes.y, attributes.width, attributes.height};
+    }
+    return result;
+}
+
+TEST(ControlsStartE2eTest, OnASmallScreenTheFrameIsFirstMappedAtTheCorner) {
+    // FLTK would clamp the window onto the screen its own way when it creates it; the frame
+    // must neither show there first nor jump.
+    TincturoSession session(XvfbScreen{280, 150, 24});
+    ASSERT_TRUE(session.Ready());
+    const FirstMap map = StartAndReplayFirstMap(session, {});
+    ASSERT_TRUE(map.atMap) << "the frame's first map was not seen\n" << session.Log();
+    ASSERT_TRUE(map.shown);
+    EXPECT_EQ(map.atMap->x, 0);
+    EXPECT_EQ(map.atMap->y, 0);
+    EXPECT_EQ(map.shown->x, 0);
+    EXPECT_EQ(map.shown->y, 0);
+}
+
+TEST(ControlsStartE2eTest, AMaximisedStartIsFirstMappedMaximised) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    const FirstMap map = StartAndReplayFirstMap(session, {"-maximized"});
+    ASSERT_TRUE(map.atMap) << "the frame's first map was not seen\n" << session.Log();
+    EXPECT_EQ(map.atMap->width, TincturoSession::kScreenWidth)
+        << "first shown " << map.atMap->width << " x " << map.atMap->height;
+    EXPECT_GT(map.atMap->height, TincturoSession::kScreenHeight / 2);
 }
 
 TEST_F(ControlsE2eTest, ThePointerOverTheSamplingSwatchIsAnUpwardArrow) {

@@ -23,7 +23,7 @@ class DesktopIntegrationE2eTest : public ::testing::Test {
     Window StartWithBothWindows() {
         EXPECT_TRUE(session_.Start({"-maximized"}));
         EXPECT_TRUE(session_.WaitUntilShown());
-        EXPECT_TRUE(session_.WaitForPixel(MainLayout::kTitleStripFace, Colours::kTitleStrip, None,
+        EXPECT_TRUE(session_.WaitForPixel(MainLayout::kTitleStripFace, Colors::kTitleStrip, None,
                                           kStartMs));
         session_.Click(MainLayout::kAboutButton.Centre());
         Window about = None;
@@ -113,7 +113,7 @@ TEST_F(DesktopIntegrationE2eTest, BothWindowsAdvertiseAndAnswerThePing) {
         EXPECT_EQ(answer->format, 32);
     }
     // Still alive and drawing.
-    EXPECT_TRUE(session_.WaitForPixel(AboutLayout::kTitleStripFace, Colours::kTitleStrip, about));
+    EXPECT_TRUE(session_.WaitForPixel(AboutLayout::kTitleStripFace, Colors::kTitleStrip, about));
 }
 
 TEST_F(DesktopIntegrationE2eTest, TheAboutWindowShownAgainStillAnswers) {

@@ -87,7 +87,7 @@ class EditDrawingE2eTest : public ::testing::Test {
         ASSERT_TRUE(session_.WaitUntilShown());
         for (std::size_t i = 0; i < kFields.size(); ++i) {
             before_[i] = ReadLook(session_, kFields[i].edit);
-            ASSERT_EQ(before_[i].face, Colours::kWhite) << kFields[i].name;
+            ASSERT_EQ(before_[i].face, Colors::kWhite) << kFields[i].name;
             ASSERT_GE(before_[i].darkColumns, 3) << kFields[i].name << " shows no text";
         }
     }
@@ -95,7 +95,7 @@ class EditDrawingE2eTest : public ::testing::Test {
     // Whole: the border as it was drawn at start, a white face and the text.
     ::testing::AssertionResult Whole(std::size_t i) {
         const FieldLook look = ReadLook(session_, kFields[i].edit);
-        if (look.border == before_[i].border && look.face == Colours::kWhite &&
+        if (look.border == before_[i].border && look.face == Colors::kWhite &&
             look.darkColumns >= 3) {
             return ::testing::AssertionSuccess();
         }
@@ -168,7 +168,7 @@ TEST_F(EditDrawingE2eTest, RightClickingEachFieldKeepsEveryFieldDrawn) {
             const FieldLook look = ReadLook(session_, e);
             return look.border[0] == before_[i].border[0] &&
                    look.border[1] == before_[i].border[1] &&
-                   look.border[2] == before_[i].border[2] && look.face == Colours::kWhite &&
+                   look.border[2] == before_[i].border[2] && look.face == Colors::kWhite &&
                    look.darkColumns >= 3;
         };
         EXPECT_TRUE(WaitUntil(uncovered, 1000))

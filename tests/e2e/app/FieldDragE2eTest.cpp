@@ -67,7 +67,7 @@ class FieldDragE2eTest : public ::testing::Test {
         session_.Click(kSwatch.Centre());
         EXPECT_TRUE(session_.WaitForPixel(kColorBox2.Centre(), shown))
             << "the swatch picks " << after;
-        EXPECT_TRUE(session_.WaitForPixel(kSwatchFace, Colours::kBlack))
+        EXPECT_TRUE(session_.WaitForPixel(kSwatchFace, Colors::kBlack))
             << "the swatch goes back to black " << after;
         ASSERT_LT(shown >> 8 & 0xFF, 0xFFu);
         session_.Click(kGreenSlider.At(kGreenSlider.width - 4, 4));

@@ -448,10 +448,10 @@ TEST(PseudoColorE2eTest, LabelsShowTheirText) {
         for (int y = 0; y < kCaption.height; ++y) {
             int run = 0;
             for (int dx = 0; dx < kCaption.width; ++dx) {
-                XColor colour{};
-                colour.pixel = XGetPixel(image, dx, y);
-                XQueryColor(x, DefaultColormap(x, DefaultScreen(x)), &colour);
-                const bool black = colour.red == 0 && colour.green == 0 && colour.blue == 0;
+                XColor color{};
+                color.pixel = XGetPixel(image, dx, y);
+                XQueryColor(x, DefaultColormap(x, DefaultScreen(x)), &color);
+                const bool black = color.red == 0 && color.green == 0 && color.blue == 0;
                 run = black ? run + 1 : 0;
                 seen.black += black ? 1 : 0;
                 seen.longestRun = std::max(seen.longestRun, run);

@@ -1,7 +1,7 @@
 // gtest first: Xlib's None and Bool macros break its headers.
 #include <gtest/gtest.h>
 
-#include "desktop/CodeGlyphs.h"
+#include "desktop/pick/CodeGlyphs.h"
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/FakeInput.h"
 #include "tests/e2e/support/ScreenPixels.h"

@@ -26,7 +26,7 @@ class PickingE2eTest : public ::testing::Test {
     TincturoSession session_;
 };
 
-TEST_F(PickingE2eTest, DraggingTheSwatchOntoTheDesktopPicksItsColour) {
+TEST_F(PickingE2eTest, DraggingTheSwatchOntoTheDesktopPicksItsColor) {
     ASSERT_EQ(session_.Server().RunProgram({"xsetroot", "-solid", "#123456"}), 0);
     ASSERT_TRUE(session_.Start());
     ASSERT_TRUE(session_.WaitUntilShown());
@@ -41,7 +41,7 @@ TEST_F(PickingE2eTest, DraggingTheSwatchOntoTheDesktopPicksItsColour) {
     session_.Input().Release();
 
     EXPECT_TRUE(session_.WaitForPixel(kColorBox2.Centre(), 0x123456));
-    EXPECT_TRUE(session_.WaitForPixel(swatchFace, Colours::kBlack)) << "the swatch goes back";
+    EXPECT_TRUE(session_.WaitForPixel(swatchFace, Colors::kBlack)) << "the swatch goes back";
     ExpectFields({{"html", kHtml, "#123456"},
                   {"r", kRed, "18"},
                   {"g", kGreen, "52"},

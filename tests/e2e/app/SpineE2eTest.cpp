@@ -60,10 +60,10 @@ TEST_F(SpineE2eTest, DrawsEveryAreaAtItsPlace) {
     const auto at = [&](ClientPoint p) {
         return PixelText(shot.At(origin.x + p.x, origin.y + p.y));
     };
-    const std::string face = PixelText(Colours::kBtnFace);
-    const std::string black = PixelText(Colours::kBlack);
-    const std::string white = PixelText(Colours::kWhite);
-    const std::string silver = PixelText(Colours::kSilver);
+    const std::string face = PixelText(Colors::kBtnFace);
+    const std::string black = PixelText(Colors::kBlack);
+    const std::string white = PixelText(Colors::kWhite);
+    const std::string silver = PixelText(Colors::kSilver);
 
     EXPECT_EQ(at(kFormBackground), face);
     EXPECT_EQ(at(kGroupBoxBackground), face);
@@ -150,7 +150,7 @@ TEST_F(SpineE2eTest, TabVisitsSlidersThenFieldsThenWrapsAround) {
     // one moved.
     const struct {
         int rightPresses;
-        std::uint32_t colour;
+        std::uint32_t color;
     } sliders[] = {{1, 0x010000}, {2, 0x010200}, {3, 0x010203}};
     for (std::size_t i = 0; i < std::size(sliders); ++i) {
         if (i > 0) {
@@ -159,7 +159,7 @@ TEST_F(SpineE2eTest, TabVisitsSlidersThenFieldsThenWrapsAround) {
         for (int press = 0; press < sliders[i].rightPresses; ++press) {
             ASSERT_TRUE(input.Tap(XK_Right));
         }
-        ASSERT_TRUE(session_.WaitForPixel(current, sliders[i].colour)) << "slider " << i;
+        ASSERT_TRUE(session_.WaitForPixel(current, sliders[i].color)) << "slider " << i;
     }
     // A field reached by Tab has all its text selected: Ctrl+C alone copies it.
     for (const std::string text : {"#010203", "$00030201", "1", "2", "3"}) {
@@ -206,10 +206,10 @@ TEST_F(SpineE2eTest, SwatchHintShowsAfterARestAndHidesOnItsOwn) {
 TEST_F(SpineE2eTest, MaximizedStartShowsTheDecoratedPanel) {
     ASSERT_TRUE(session_.Start({"-maximized"}));
     ASSERT_TRUE(session_.WaitUntilShown());
-    EXPECT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip));
+    EXPECT_TRUE(session_.WaitForPixel(kTitleStripFace, Colors::kTitleStrip));
     // Shape1's outline shows in the column right of `main` and the row below it.
-    EXPECT_EQ(session_.PixelAt({kShape.Right(), kShape.y + 100}), Colours::kBlack);
-    EXPECT_EQ(session_.PixelAt({kShape.x + 100, kShape.Bottom()}), Colours::kBlack);
+    EXPECT_EQ(session_.PixelAt({kShape.Right(), kShape.y + 100}), Colors::kBlack);
+    EXPECT_EQ(session_.PixelAt({kShape.x + 100, kShape.Bottom()}), Colors::kBlack);
     // The maximised client area reaches beyond the panel.
     const std::optional<WindowBox> client = RootBox(session_.X(), session_.MainWindow());
     ASSERT_TRUE(client);
@@ -265,9 +265,9 @@ TEST_F(SpineE2eTest, DoubleDensityDoublesTheWholeWindow) {
     EXPECT_EQ(client->height, 2 * kClientHeight);
     // colorbox2 at twice its place: the outline's corner black, its face white.
     const ClientPoint corner{2 * kColorBox2.x, 2 * kColorBox2.y};
-    EXPECT_TRUE(session_.WaitForPixel(corner, Colours::kBlack, None, kStartMs));
-    EXPECT_TRUE(session_.WaitForPixel({corner.x + 4, corner.y + 4}, Colours::kWhite));
-    EXPECT_TRUE(session_.WaitForPixel({corner.x - 2, corner.y + 4}, Colours::kBtnFace));
+    EXPECT_TRUE(session_.WaitForPixel(corner, Colors::kBlack, None, kStartMs));
+    EXPECT_TRUE(session_.WaitForPixel({corner.x + 4, corner.y + 4}, Colors::kWhite));
+    EXPECT_TRUE(session_.WaitForPixel({corner.x - 2, corner.y + 4}, Colors::kBtnFace));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ int PictureColumn(int screenColumn) {
 
 struct Reference {
     int column, row;
-    std::uint32_t colour;
+    std::uint32_t color;
 };
 constexpr Reference kReferences[] = {
     {3, 8, 0xE42A2B},   {27, 8, 0xEFD800},  {63, 8, 0x01A75F},  {99, 8, 0x00B7EF},
@@ -29,22 +29,22 @@ constexpr Reference kReferences[] = {
 };
 
 // What the picture holds exactly at (column, row), where its layout fixes it.
-std::optional<std::uint32_t> FixedColour(int column, int row) {
+std::optional<std::uint32_t> FixedColor(int column, int row) {
     if (row < 2 || row > 15 || column < 2 || column > 197) {
-        return Colours::kSilver;
+        return Colors::kSilver;
     }
     if (row == 2 || row == 15 || column == 2 || column == 197) {
-        return Colours::kBlack;
+        return Colors::kBlack;
     }
     for (const Reference& r : kReferences) {
         if (r.column == column && r.row == row) {
-            return r.colour;
+            return r.color;
         }
     }
     return std::nullopt;
 }
 
-TEST(StripColoursE2eTest, EveryScreenPixelOfTheBorderFrameAndReferencesIsExact) {
+TEST(StripColorsE2eTest, EveryScreenPixelOfTheBorderFrameAndReferencesIsExact) {
     TincturoSession session;
     ASSERT_TRUE(session.Ready());
     ASSERT_TRUE(session.Start());
@@ -59,7 +59,7 @@ TEST(StripColoursE2eTest, EveryScreenPixelOfTheBorderFrameAndReferencesIsExact) 
     for (int y = 0; y < kStrip.height; ++y) {
         for (int x = 0; x < kStrip.width; ++x) {
             const int column = PictureColumn(x);
-            const std::optional<std::uint32_t> expected = FixedColour(column, y);
+            const std::optional<std::uint32_t> expected = FixedColor(column, y);
             if (!expected) {
                 continue;
             }

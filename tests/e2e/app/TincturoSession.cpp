@@ -80,8 +80,8 @@ TincturoSession::~TincturoSession() {
     const ClientPoint face = MainLayout::kColorBox2.Centre();
     if (!WaitUntil(
             [&] {
-                return PixelAt(face) == Colours::kWhite &&
-                       PixelAt(MainLayout::kFormBackground) == Colours::kBtnFace;
+                return PixelAt(face) == Colors::kWhite &&
+                       PixelAt(MainLayout::kFormBackground) == Colors::kBtnFace;
             },
             kStartMs)) {
         return ::testing::AssertionFailure() << "the main window was never painted";

@@ -68,7 +68,7 @@ inline constexpr ClientRect kWebAddress{80, 128, 97, 15};         // Panel7
 } // namespace AboutLayout
 
 // The colours the windows draw with.
-namespace Colours {
+namespace Colors {
 inline constexpr unsigned kBtnFace = 0xD4D0C8;
 inline constexpr unsigned kBtnShadow = 0x808080;
 inline constexpr unsigned kBtnHighlight = 0xFFFFFF;
@@ -76,4 +76,4 @@ inline constexpr unsigned kBlack = 0x000000;
 inline constexpr unsigned kWhite = 0xFFFFFF;
 inline constexpr unsigned kSilver = 0xC0C0C0;
 inline constexpr unsigned kTitleStrip = 0x336699;
-} // namespace Colours
+} // namespace Colors

@@ -1,4 +1,4 @@
-#include "desktop/ScreenGeometry.h"
+#include "desktop/screen/ScreenGeometry.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-#include "desktop/ScreenPixel.h"
+#include "desktop/screen/ScreenPixel.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>
 
+#include "tests/CaseName.h"
 #include "tests/e2e/support/XConnection.h"
 #include "tests/e2e/support/XvfbServer.h"
 
@@ -29,32 +30,32 @@ void WarpPointer(Display* display, Window root, int x, int y) {
 
 // How a test puts its colour on the screen.
 enum class Paint {
-    Xsetroot,        // the xsetroot program, as a user would
-    AllocatedColour, // the server's own choice of pixel for an "#rrggbb" colour
-    ChannelCodes,    // a pixel built from raw channel values under the visual's masks
+    Xsetroot,       // the xsetroot program, as a user would
+    AllocatedColor, // the server's own choice of pixel for an "#rrggbb" colour
+    ChannelCodes,   // a pixel built from raw channel values under the visual's masks
 };
 
-struct ScreenColourCase {
+struct ScreenColorCase {
     const char* label;
     int depth;
     Paint paint;
-    const char* colour;             // "#rrggbb" for Xsetroot and AllocatedColour
+    const char* color;              // "#rrggbb" for Xsetroot and AllocatedColour
     unsigned long red, green, blue; // channel values for ChannelCodes
     TColor expected;
 };
 
-void PrintTo(const ScreenColourCase& c, std::ostream* out) {
+void PrintTo(const ScreenColorCase& c, std::ostream* out) {
     *out << c.depth << "-bit " << c.label;
 }
 
-unsigned long PixelFromCodes(const Visual* visual, const ScreenColourCase& c) {
+unsigned long PixelFromCodes(const Visual* visual, const ScreenColorCase& c) {
     return (c.red << std::countr_zero(visual->red_mask)) |
            (c.green << std::countr_zero(visual->green_mask)) |
            (c.blue << std::countr_zero(visual->blue_mask));
 }
 
 // One server per screen depth, started when a case first needs it.
-class ScreenColourTest : public ::testing::TestWithParam<ScreenColourCase> {
+class ScreenColorTest : public ::testing::TestWithParam<ScreenColorCase> {
   protected:
     static void TearDownTestSuite() { servers_.clear(); }
 
@@ -69,8 +70,8 @@ class ScreenColourTest : public ::testing::TestWithParam<ScreenColourCase> {
     static inline std::map<int, std::unique_ptr<XvfbServer>> servers_;
 };
 
-TEST_P(ScreenColourTest, ReadsThePaintedColour) {
-    const ScreenColourCase& c = GetParam();
+TEST_P(ScreenColorTest, ReadsThePaintedColor) {
+    const ScreenColorCase& c = GetParam();
     XvfbServer& server = ServerOfDepth(c.depth);
     if (!server.IsRunning() && c.depth == 30) {
         GTEST_SKIP() << "this Xvfb cannot start a 30-bit screen: " << server.Failure();
@@ -83,14 +84,14 @@ TEST_P(ScreenColourTest, ReadsThePaintedColour) {
 
     switch (c.paint) {
     case Paint::Xsetroot:
-        ASSERT_EQ(server.RunProgram({"xsetroot", "-solid", c.colour}), 0) << server.Log();
+        ASSERT_EQ(server.RunProgram({"xsetroot", "-solid", c.color}), 0) << server.Log();
         break;
-    case Paint::AllocatedColour: {
-        XColor colour{};
+    case Paint::AllocatedColor: {
+        XColor color{};
         const Colormap colormap = DefaultColormap(d, DefaultScreen(d));
-        ASSERT_TRUE(XParseColor(d, colormap, c.colour, &colour));
-        ASSERT_TRUE(XAllocColor(d, colormap, &colour));
-        PaintRoot(d, colour.pixel);
+        ASSERT_TRUE(XParseColor(d, colormap, c.color, &color));
+        ASSERT_TRUE(XAllocColor(d, colormap, &color));
+        PaintRoot(d, color.pixel);
         break;
     }
     case Paint::ChannelCodes:
@@ -104,34 +105,37 @@ TEST_P(ScreenColourTest, ReadsThePaintedColour) {
 // Colours that survive the trip exactly: every one on 24 and 30 bits; on 16 bits those whose
 // 5- or 6-bit value, widened, gives the same byte back (#84 = 10000|100, #10 = 000100|00).
 INSTANTIATE_TEST_SUITE_P(
-    Depths, ScreenColourTest,
+    Depths, ScreenColorTest,
     ::testing::Values(
-        ScreenColourCase{"xsetroot #123456", 24, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
-        ScreenColourCase{"#123456", 24, Paint::AllocatedColour, "#123456", 0, 0, 0, 0x00563412},
-        ScreenColourCase{"#F80000", 24, Paint::AllocatedColour, "#F80000", 0, 0, 0, 0x000000F8},
-        ScreenColourCase{"#00FC00", 24, Paint::AllocatedColour, "#00FC00", 0, 0, 0, 0x0000FC00},
-        ScreenColourCase{"#0000F8", 24, Paint::AllocatedColour, "#0000F8", 0, 0, 0, 0x00F80000},
-        ScreenColourCase{"white", 24, Paint::AllocatedColour, "#FFFFFF", 0, 0, 0, 0x00FFFFFF},
-        ScreenColourCase{"xsetroot #8410C6", 16, Paint::Xsetroot, "#8410C6", 0, 0, 0, 0x00C61084},
-        ScreenColourCase{"#FF0000", 16, Paint::AllocatedColour, "#FF0000", 0, 0, 0, 0x000000FF},
-        ScreenColourCase{"#00FF00", 16, Paint::AllocatedColour, "#00FF00", 0, 0, 0, 0x0000FF00},
-        ScreenColourCase{"#0000FF", 16, Paint::AllocatedColour, "#0000FF", 0, 0, 0, 0x00FF0000},
-        ScreenColourCase{"black", 16, Paint::AllocatedColour, "#000000", 0, 0, 0, 0x00000000},
-        ScreenColourCase{"full red code", 16, Paint::ChannelCodes, nullptr, 31, 0, 0, 0x000000FF},
-        ScreenColourCase{"full green code", 16, Paint::ChannelCodes, nullptr, 0, 63, 0, 0x0000FF00},
-        ScreenColourCase{"full blue code", 16, Paint::ChannelCodes, nullptr, 0, 0, 31, 0x00FF0000},
-        ScreenColourCase{"mixed codes", 16, Paint::ChannelCodes, nullptr, 16, 4, 24, 0x00C61084},
-        ScreenColourCase{"uneven codes", 16, Paint::ChannelCodes, nullptr, 30, 13, 1, 0x000834F7},
-        ScreenColourCase{"xsetroot #123456", 30, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
-        ScreenColourCase{"#F80000", 30, Paint::AllocatedColour, "#F80000", 0, 0, 0, 0x000000F8},
-        ScreenColourCase{"white", 30, Paint::AllocatedColour, "#FFFFFF", 0, 0, 0, 0x00FFFFFF},
-        ScreenColourCase{"10-bit codes", 30, Paint::ChannelCodes, nullptr, 0x48, 0xD0, 0x159,
-                         0x00563412},
-        ScreenColourCase{"full codes", 30, Paint::ChannelCodes, nullptr, 0x3FF, 0x3FF, 0x3FF,
-                         0x00FFFFFF},
+        ScreenColorCase{"xsetroot #123456", 24, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
+        ScreenColorCase{"#123456", 24, Paint::AllocatedColor, "#123456", 0, 0, 0, 0x00563412},
+        ScreenColorCase{"#F80000", 24, Paint::AllocatedColor, "#F80000", 0, 0, 0, 0x000000F8},
+        ScreenColorCase{"#00FC00", 24, Paint::AllocatedColor, "#00FC00", 0, 0, 0, 0x0000FC00},
+        ScreenColorCase{"#0000F8", 24, Paint::AllocatedColor, "#0000F8", 0, 0, 0, 0x00F80000},
+        ScreenColorCase{"white", 24, Paint::AllocatedColor, "#FFFFFF", 0, 0, 0, 0x00FFFFFF},
+        ScreenColorCase{"xsetroot #8410C6", 16, Paint::Xsetroot, "#8410C6", 0, 0, 0, 0x00C61084},
+        ScreenColorCase{"#FF0000", 16, Paint::AllocatedColor, "#FF0000", 0, 0, 0, 0x000000FF},
+        ScreenColorCase{"#00FF00", 16, Paint::AllocatedColor, "#00FF00", 0, 0, 0, 0x0000FF00},
+        ScreenColorCase{"#0000FF", 16, Paint::AllocatedColor, "#0000FF", 0, 0, 0, 0x00FF0000},
+        ScreenColorCase{"black", 16, Paint::AllocatedColor, "#000000", 0, 0, 0, 0x00000000},
+        ScreenColorCase{"full red code", 16, Paint::ChannelCodes, nullptr, 31, 0, 0, 0x000000FF},
+        ScreenColorCase{"full green code", 16, Paint::ChannelCodes, nullptr, 0, 63, 0, 0x0000FF00},
+        ScreenColorCase{"full blue code", 16, Paint::ChannelCodes, nullptr, 0, 0, 31, 0x00FF0000},
+        ScreenColorCase{"mixed codes", 16, Paint::ChannelCodes, nullptr, 16, 4, 24, 0x00C61084},
+        ScreenColorCase{"uneven codes", 16, Paint::ChannelCodes, nullptr, 30, 13, 1, 0x000834F7},
+        ScreenColorCase{"xsetroot #123456", 30, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
+        ScreenColorCase{"#F80000", 30, Paint::AllocatedColor, "#F80000", 0, 0, 0, 0x000000F8},
+        ScreenColorCase{"white", 30, Paint::AllocatedColor, "#FFFFFF", 0, 0, 0, 0x00FFFFFF},
+        ScreenColorCase{"10-bit codes", 30, Paint::ChannelCodes, nullptr, 0x48, 0xD0, 0x159,
+                        0x00563412},
+        ScreenColorCase{"full codes", 30, Paint::ChannelCodes, nullptr, 0x3FF, 0x3FF, 0x3FF,
+                        0x00FFFFFF},
         // A palette screen: the pixel is an index, the colour comes from the colormap.
-        ScreenColourCase{"xsetroot #123456", 8, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
-        ScreenColourCase{"#8410C6", 8, Paint::AllocatedColour, "#8410C6", 0, 0, 0, 0x00C61084}));
+        ScreenColorCase{"xsetroot #123456", 8, Paint::Xsetroot, "#123456", 0, 0, 0, 0x00563412},
+        ScreenColorCase{"#8410C6", 8, Paint::AllocatedColor, "#8410C6", 0, 0, 0, 0x00C61084}),
+    CaseNamedBy([](const ScreenColorCase& c) {
+        return std::to_string(c.depth) + "bit_" + c.label;
+    }));
 
 // Two 24-bit screens; the program's default screen is screen 0.
 class ScreenPixelTest : public ::testing::Test {
@@ -149,10 +153,10 @@ class ScreenPixelTest : public ::testing::Test {
         root_ = DefaultRootWindow(display_.get());
     }
 
-    unsigned long Pixel(const char* colour) const {
+    unsigned long Pixel(const char* color) const {
         XColor c{};
         const Colormap colormap = DefaultColormap(display_.get(), 0);
-        XParseColor(display_.get(), colormap, colour, &c);
+        XParseColor(display_.get(), colormap, color, &c);
         XAllocColor(display_.get(), colormap, &c);
         return c.pixel;
     }

@@ -1,4 +1,4 @@
-#include "desktop/WindowManagerPing.h"
+#include "desktop/windowmanager/WindowManagerPing.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

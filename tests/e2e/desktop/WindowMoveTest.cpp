@@ -1,6 +1,6 @@
-#include "desktop/WindowMove.h"
+#include "desktop/windowmanager/WindowMove.h"
 
-#include "desktop/ScreenGeometry.h"
+#include "desktop/screen/ScreenGeometry.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

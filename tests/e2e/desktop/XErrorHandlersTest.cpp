@@ -1,4 +1,4 @@
-#include "desktop/XErrorHandlers.h"
+#include "desktop/x11display/XErrorHandlers.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

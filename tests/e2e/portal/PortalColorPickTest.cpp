@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/ColorCodes.h"
-#include "desktop/PortalColorPick.h"
+#include "portal/PortalColorPick.h"
 #include "tests/e2e/portal/PrivatePortalBus.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ class PortalColorPickTest : public ::testing::Test {
     PrivatePortalBus bus_;
 };
 
-struct ColourCase {
+struct ColorCase {
     const char* name;
     const char* red;
     const char* green;
@@ -40,64 +40,64 @@ struct ColourCase {
     TColor expected;
 };
 
-class PortalPickedColourTest : public PortalColorPickTest,
-                               public ::testing::WithParamInterface<ColourCase> {};
+class PortalPickedColorTest : public PortalColorPickTest,
+                              public ::testing::WithParamInterface<ColorCase> {};
 
-TEST_P(PortalPickedColourTest, GivesTheBackEndsColourRoundedToBytes) {
-    const ColourCase& c = GetParam();
+TEST_P(PortalPickedColorTest, GivesTheBackEndsColorRoundedToBytes) {
+    const ColorCase& c = GetParam();
     ASSERT_TRUE(bus_.StartPortal({"pick", c.red, c.green, c.blue})) << bus_.Failure();
 
-    const PortalPickResult result = PickColorThroughPortal(PortalParentHandle(0x1a2b3c));
+    const PickResult result = PickColorThroughPortal(PortalParentHandle(0x1a2b3c));
 
-    ASSERT_EQ(result.status, PortalPickStatus::Picked) << result.message << "\n" << bus_.Log();
-    EXPECT_EQ(ColorToHtmlCode(result.colour), ColorToHtmlCode(c.expected));
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), ColorToHtmlCode(c.expected));
     // The front-end passes our window on, so the desktop's picker can belong to it.
     EXPECT_EQ(bus_.PickParents(), std::vector<std::string>{"x11:1a2b3c"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, PortalPickedColourTest,
-    ::testing::Values(ColourCase{"Plain", "0.2", "0.4", "0.6", MixColor(51, 102, 153)},
+    Colors, PortalPickedColorTest,
+    ::testing::Values(ColorCase{"Plain", "0.2", "0.4", "0.6", MixColor(51, 102, 153)},
                       // 127.5 rounds up; 0.998 * 255 = 254.49 rounds down.
-                      ColourCase{"HalvesRoundUp", "0.5", "0.998", "0", MixColor(128, 254, 0)},
-                      ColourCase{"White", "1", "1", "1", clWhite}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+                      ColorCase{"HalvesRoundUp", "0.5", "0.998", "0", MixColor(128, 254, 0)},
+                      ColorCase{"White", "1", "1", "1", clWhite}),
+    [](const ::testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 
 // On a desktop the portal is started by the bus on demand: not running yet is no missing portal.
 TEST_F(PortalColorPickTest, APortalTheBusStartsOnDemandPicks) {
     ASSERT_TRUE(bus_.MakePortalActivatable({"pick", "0.2", "0.4", "0.6"})) << bus_.Failure();
     ASSERT_EQ(bus_.PortalPid(), 0) << "the portal runs before anyone asked for it";
 
-    const PortalPickResult result = PickColorThroughPortal("");
+    const PickResult result = PickColorThroughPortal("");
 
-    EXPECT_EQ(result.status, PortalPickStatus::Picked) << result.message << "\n" << bus_.Log();
-    EXPECT_EQ(ColorToHtmlCode(result.colour), "#336699");
+    EXPECT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
     EXPECT_GT(bus_.PortalPid(), 0);
 }
 
 TEST_F(PortalColorPickTest, ACancelledPickIsReportedAsCancelled) {
     ASSERT_TRUE(bus_.StartPortal({"cancel"})) << bus_.Failure();
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Cancelled) << result.message;
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Cancelled) << result.message;
 }
 
 // Response 2 is how some desktops' pickers answer a user's cancel: no failure to reach a portal.
-TEST_F(PortalColorPickTest, APickerThatEndsWithoutAColourSaysSo) {
+TEST_F(PortalColorPickTest, APickerThatEndsWithoutAColorSaysSo) {
     ASSERT_TRUE(bus_.StartPortal({"end"})) << bus_.Failure();
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::EndedWithoutColour) << result.message;
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::EndedWithoutColor) << result.message;
     EXPECT_EQ(result.message, "the desktop's colour picker ended without a colour");
 }
 
-TEST_F(PortalColorPickTest, AColourFarOutsideZeroToOneIsAFailedPick) {
+TEST_F(PortalColorPickTest, AColorFarOutsideZeroToOneIsAFailedPick) {
     ASSERT_TRUE(bus_.StartPortal({"pick", "-5", "2", "0.5"})) << bus_.Failure();
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Failed) << ColorToHtmlCode(result.colour);
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Failed) << ColorToHtmlCode(result.color);
     EXPECT_EQ(result.message, "the desktop portal's answer is not a colour");
 }
 
 // Runs a started pick to its end, calling `each` between steps.
-PortalPickResult RunPick(PortalColorPick& pick, const std::function<void()>& each = {}) {
+PickResult RunPick(PortalColorPick& pick, const std::function<void()>& each = {}) {
     while (!pick.Step()) {
         if (each) {
             each();
@@ -150,7 +150,7 @@ TEST_F(PortalColorPickTest, ForgedAnswersFromAnotherClientChangeNothing) {
     PortalColorPick pick({.answer = 10s, .pick = 20s});
     ASSERT_TRUE(pick.Start(""));
     bool forged = false;
-    const PortalPickResult result = RunPick(pick, [&] {
+    const PickResult result = RunPick(pick, [&] {
         const std::vector<std::string> handles = bus_.PickHandles();
         if (forged || handles.empty()) {
             return;
@@ -178,8 +178,8 @@ TEST_F(PortalColorPickTest, ForgedAnswersFromAnotherClientChangeNothing) {
     sd_bus_flush_close_unref(forger);
 
     EXPECT_TRUE(forged) << "the back-end never saw the request\n" << bus_.Log();
-    ASSERT_EQ(result.status, PortalPickStatus::Picked) << result.message;
-    EXPECT_EQ(ColorToHtmlCode(result.colour), "#336699");
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message;
+    EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
 }
 
 // The front-end dies while its picker is open: the pick fails at once, not at its time limit.
@@ -188,7 +188,7 @@ TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     PortalColorPick pick({.answer = 60s, .pick = 60s});
     ASSERT_TRUE(pick.Start(""));
     std::optional<std::chrono::steady_clock::time_point> killed;
-    const PortalPickResult result = RunPick(pick, [&] {
+    const PickResult result = RunPick(pick, [&] {
         if (!killed && !bus_.PickHandles().empty()) {
             bus_.KillFrontEnd();
             killed = std::chrono::steady_clock::now();
@@ -196,14 +196,14 @@ TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     });
     ASSERT_TRUE(killed) << bus_.Log();
     EXPECT_LT(std::chrono::steady_clock::now() - *killed, 3s);
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_EQ(result.message, "the desktop portal stopped during the pick");
 }
 
-TEST_F(PortalColorPickTest, APortalWithoutAColourPickerSaysSoInOneShortClause) {
+TEST_F(PortalColorPickTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
     ASSERT_TRUE(bus_.StartPortal({"nopicker"})) << bus_.Failure();
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_EQ(result.message, "the desktop portal has no colour picker (no portal back-end of "
                               "this desktop picks colours)");
 }
@@ -212,16 +212,16 @@ TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
     ASSERT_TRUE(bus_.StartPortal({"silent"})) << bus_.Failure();
     const auto start = std::chrono::steady_clock::now();
 
-    const PortalPickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 1s});
+    const PickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 1s});
 
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("did not finish in time"), std::string::npos) << result.message;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
 }
 
 TEST_F(PortalColorPickTest, ABusWithoutThePortalSaysThatNoPortalRuns) {
-    const PortalPickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    const PickResult result = PickColorThroughPortal("");
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_EQ(result.message,
               "no desktop portal (xdg-desktop-portal) is running on the session bus");
 }
@@ -241,7 +241,7 @@ TEST(PortalColorPickWithoutBusTest, NoSessionBusFailsAtOnceSayingSo) {
         PortalColorPick pick;
         EXPECT_FALSE(pick.Start(""));
         EXPECT_TRUE(pick.Finished());
-        EXPECT_EQ(pick.Result().status, PortalPickStatus::Failed);
+        EXPECT_EQ(pick.Result().outcome, PickOutcome::Failed);
         EXPECT_EQ(pick.Result().message, "no D-Bus session bus can be reached");
         EXPECT_EQ(pick.FileDescriptor(), -1);
     }
@@ -271,8 +271,8 @@ TEST(PortalColorPickWithoutBusTest, ABusThatNeverAnswersTimesOutWithoutBlockingT
         EXPECT_LE(pick.TimeoutMs(), 700);
     }
     const auto start = std::chrono::steady_clock::now();
-    const PortalPickResult result = PickColorThroughPortal("", {.answer = 700ms, .pick = 10s});
-    EXPECT_EQ(result.status, PortalPickStatus::Failed);
+    const PickResult result = PickColorThroughPortal("", {.answer = 700ms, .pick = 10s});
+    EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("did not answer in time"), std::string::npos) << result.message;
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

@@ -43,7 +43,7 @@ std::uint64_t NowUs() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
-int AnswerColour(sd_bus_message* call, const Settings& settings) {
+int AnswerColor(sd_bus_message* call, const Settings& settings) {
     return sd_bus_reply_method_return(call, "ua{sv}", 0u, 1, "color", "(ddd)", settings.red,
                                       settings.green, settings.blue);
 }
@@ -65,7 +65,7 @@ int PickColor(sd_bus_message* call, void* data, sd_bus_error*) {
             settings.delayed.emplace_back(sd_bus_message_ref(call), NowUs() + settings.delayUs);
             return 1;
         }
-        return AnswerColour(call, settings);
+        return AnswerColor(call, settings);
     case Mode::Cancel:
         return sd_bus_reply_method_return(call, "ua{sv}", 1u, 0);
     case Mode::End:
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         std::uint64_t wait = UINT64_MAX;
         for (auto it = settings.delayed.begin(); it != settings.delayed.end();) {
             if (it->second <= now) {
-                AnswerColour(it->first, settings);
+                AnswerColor(it->first, settings);
                 sd_bus_message_unref(it->first);
                 it = settings.delayed.erase(it);
             } else {

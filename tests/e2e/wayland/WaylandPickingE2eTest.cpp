@@ -33,17 +33,17 @@ ShownCodes CopyCodes(WaylandSession& session) {
             session.CopyEdit(kGreen), session.CopyEdit(kBlue)};
 }
 
-void ExpectCodesOf(const ShownCodes& shown, TColor colour) {
-    const TRgb rgb = SplitColor(colour);
-    EXPECT_EQ(shown.html, ColorToHtmlCode(colour));
-    EXPECT_EQ(shown.delphi, ColorToDelphiCode(colour));
+void ExpectCodesOf(const ShownCodes& shown, TColor color) {
+    const TRgb rgb = SplitColor(color);
+    EXPECT_EQ(shown.html, ColorToHtmlCode(color));
+    EXPECT_EQ(shown.delphi, ColorToDelphiCode(color));
     EXPECT_EQ(shown.red, ComponentToText(rgb.red));
     EXPECT_EQ(shown.green, ComponentToText(rgb.green));
     EXPECT_EQ(shown.blue, ComponentToText(rgb.blue));
 }
 
-std::uint32_t Rgb(TColor colour) {
-    const TRgb rgb = SplitColor(colour);
+std::uint32_t Rgb(TColor color) {
+    const TRgb rgb = SplitColor(color);
     return static_cast<std::uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
 }
 
@@ -51,7 +51,7 @@ class WaylandSwatchPickTest : public ::testing::TestWithParam<unsigned int> {};
 
 // Any button on the swatch asks the portal; its colour becomes the pick with the exact codes,
 // the small swatch stays black, and the press's own release does not pick again.
-TEST_P(WaylandSwatchPickTest, APressOnTheSwatchPicksThePortalsColour) {
+TEST_P(WaylandSwatchPickTest, APressOnTheSwatchPicksThePortalsColor) {
     WaylandSession session({"pick", "0.2", "0.4", "0.6"});
     ASSERT_TRUE(session.Ready());
     ASSERT_TRUE(session.Start());
@@ -60,7 +60,7 @@ TEST_P(WaylandSwatchPickTest, APressOnTheSwatchPicksThePortalsColour) {
     session.Click(kSwatch.Centre(), GetParam());
 
     ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), Rgb(picked))) << session.Log();
-    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colours::kBlack);
+    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colors::kBlack);
     ExpectCodesOf(CopyCodes(session), picked);
     EXPECT_EQ(session.Bus().PickParents(),
               std::vector<std::string>{ParentHandleOf(session.MainWindow())});
@@ -85,8 +85,8 @@ TEST(WaylandPickingTest, ACancelledPickChangesNothing) {
     // The cancel travels back through the front-end; give it time to arrive and be handled.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    EXPECT_EQ(session.PixelAt(kColorBox2.Centre()), Colours::kWhite);
-    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colours::kBlack);
+    EXPECT_EQ(session.PixelAt(kColorBox2.Centre()), Colors::kWhite);
+    EXPECT_EQ(session.PixelAt(kSwatch.Centre()), Colors::kBlack);
     const ShownCodes after = CopyCodes(session);
     EXPECT_EQ(after.html, before.html);
     EXPECT_EQ(after.delphi, before.delphi);
@@ -163,10 +163,10 @@ TEST(WaylandPickingTest, AClickOnTheStripPicksThePixelShown) {
         ASSERT_TRUE(session.WaitForPixel(kSwatch.Centre(), *shown));
         session.Click(spot);
         ASSERT_TRUE(session.WaitForPixel(kColorBox2.Centre(), *shown));
-        const TColor colour =
+        const TColor color =
             MixColor(static_cast<int>(*shown >> 16), static_cast<int>(*shown >> 8 & 0xFF),
                      static_cast<int>(*shown & 0xFF));
-        ExpectCodesOf(CopyCodes(session), colour);
+        ExpectCodesOf(CopyCodes(session), color);
     }
     EXPECT_TRUE(session.Bus().PickParents().empty()) << "the strip asked the portal";
 }
@@ -177,7 +177,7 @@ class WaylandWindowsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(session_.Ready());
         ASSERT_TRUE(session_.Start({"-maximized"}));
-        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colours::kTitleStrip))
+        ASSERT_TRUE(session_.WaitForPixel(kTitleStripFace, Colors::kTitleStrip))
             << "the maximised window's panel did not show";
     }
 
@@ -195,7 +195,7 @@ TEST_F(WaylandWindowsTest, SlidersMixAndAboutOpensAndHides) {
                           kWaylandReactMs));
     EXPECT_TRUE(WaitUntil(
         [&] {
-            return session_.PixelAt(AboutLayout::kTitleStripFace, about) == Colours::kTitleStrip;
+            return session_.PixelAt(AboutLayout::kTitleStripFace, about) == Colors::kTitleStrip;
         },
         kWaylandReactMs));
     // sway places the window after it maps it: aim once it has stayed put a while.

@@ -76,8 +76,8 @@ WaylandSession::~WaylandSession() {
     const ClientPoint face = MainLayout::kColorBox2.Centre();
     if (!WaitUntil(
             [&] {
-                return PixelAt(face) == Colours::kWhite &&
-                       PixelAt(MainLayout::kFormBackground) == Colours::kBtnFace;
+                return PixelAt(face) == Colors::kWhite &&
+                       PixelAt(MainLayout::kFormBackground) == Colors::kBtnFace;
             },
             kWaylandStartMs)) {
         return ::testing::AssertionFailure() << "the main window was never painted";

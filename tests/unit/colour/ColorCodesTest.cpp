@@ -107,14 +107,20 @@ TEST(ColorCodes, SystemColorsAndNoneHaveNames) {
 }
 
 TEST(ColorCodes, EverySystemIndexHasItsOwnName) {
-    std::string previous;
-    for (int index = 0; index <= 24; ++index) {
-        const std::string name = ColorToDelphiCode(SystemColor(index));
-        SCOPED_TRACE(testing::Message() << "system index " << index);
-        EXPECT_EQ(name.rfind("cl", 0), 0u) << name;
-        EXPECT_NE(name, previous);
-        previous = name;
+    // In index order: a name moved to another index names the wrong platform colour.
+    const char* const names[] = {
+        "clScrollBar",    "clBackground",  "clActiveCaption", "clInactiveCaption",
+        "clMenu",         "clWindow",      "clWindowFrame",   "clMenuText",
+        "clWindowText",   "clCaptionText", "clActiveBorder",  "clInactiveBorder",
+        "clAppWorkSpace", "clHighlight",   "clHighlightText", "clBtnFace",
+        "clBtnShadow",    "clGrayText",    "clBtnText",       "clInactiveCaptionText",
+        "clBtnHighlight", "cl3DDkShadow",  "cl3DLight",       "clInfoText",
+        "clInfoBk"};
+    for (int index = 0; index < static_cast<int>(std::size(names)); ++index) {
+        EXPECT_EQ(ColorToDelphiCode(SystemColor(index)), names[index]) << "system index " << index;
     }
+    // Past the named ones: the value itself.
+    EXPECT_EQ(ColorToDelphiCode(SystemColor(25)), "$80000019");
 }
 
 TEST(ColorCodes, UnreadablePixelShowsWhiteAndItsFullValue) {

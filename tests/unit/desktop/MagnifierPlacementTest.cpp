@@ -1,4 +1,4 @@
-#include "desktop/MagnifierPlacement.h"
+#include "desktop/pick/MagnifierPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/Monitors.h"
+#include "desktop/screen/Monitors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "desktop/PixelDecoding.h"
+#include "desktop/screen/PixelDecoding.h"
+
+#include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0x00563412},
         PixelCase{"30-bit white", 0x3FFFFFFF, 0x3FF00000, 0xFFC00, 0x3FF, 0x00FFFFFF},
         PixelCase{"no masks (palette screen)", 0x12, 0, 0, 0, clUnreadablePixel},
-        PixelCase{"one mask missing", 0x123456, 0xFF0000, 0, 0xFF, clUnreadablePixel}));
+        PixelCase{"one mask missing", 0x123456, 0xFF0000, 0, 0xFF, clUnreadablePixel}),
+    CaseNamedBy([](const PixelCase& c) { return c.screen; }));
 
 } // namespace

@@ -1,9 +1,9 @@
 // What the portal client makes of what the portal (or anyone else on the bus) sends it: the body
 // of a Response signal, the numbers in it, error texts and the request's token.
 #include "colour/ColorCodes.h"
-#include "desktop/PortalColorPick.h"
-#include "desktop/PortalResponse.h"
-#include "desktop/SdBusLibrary.h"
+#include "portal/PortalColorPick.h"
+#include "portal/PortalResponse.h"
+#include "portal/SdBusLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,13 @@ TEST(PortalAnswerTest, ComponentsRoundToBytesAndOnlyRoundingMayPassTheEnds) {
         {1.0 + 5e-7, -5e-7, 0.5, MixColor(255, 0, 128)},
     };
     for (const auto& c : cases) {
-        TColor colour = clNone;
-        ASSERT_TRUE(PortalComponentsToColor(c.red, c.green, c.blue, &colour));
-        EXPECT_EQ(ColorToHtmlCode(colour), ColorToHtmlCode(c.expected)) << c.red << " " << c.green;
+        TColor color = clNone;
+        ASSERT_TRUE(PortalComponentsToColor(c.red, c.green, c.blue, &color));
+        EXPECT_EQ(ColorToHtmlCode(color), ColorToHtmlCode(c.expected)) << c.red << " " << c.green;
     }
 }
 
-TEST(PortalAnswerTest, ANonNumberOrAValueOutOfRangeIsNoColour) {
+TEST(PortalAnswerTest, ANonNumberOrAValueOutOfRangeIsNoColor) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double cases[][3] = {
@@ -42,9 +42,9 @@ TEST(PortalAnswerTest, ANonNumberOrAValueOutOfRangeIsNoColour) {
         {1.00001, 0, 0}, {0, -0.00001, 0}, {-1e9, 0, 1e300},
     };
     for (const auto& c : cases) {
-        TColor colour = clNone;
-        EXPECT_FALSE(PortalComponentsToColor(c[0], c[1], c[2], &colour)) << c[0] << " " << c[1];
-        EXPECT_EQ(colour, clNone);
+        TColor color = clNone;
+        EXPECT_FALSE(PortalComponentsToColor(c[0], c[1], c[2], &color)) << c[0] << " " << c[1];
+        EXPECT_EQ(color, clNone);
     }
 }
 
@@ -118,16 +118,16 @@ TEST_F(PortalResponseTest, TheThreeResponseCodes) {
                                      0.4, 0.6);
     });
     EXPECT_EQ(r.kind, PortalResponseKind::Picked);
-    EXPECT_EQ(ColorToHtmlCode(r.colour), "#336699");
+    EXPECT_EQ(ColorToHtmlCode(r.color), "#336699");
     r = Read([](sd_bus_message* m) { return sd_bus_message_append(m, "ua{sv}", 1u, 0); });
     EXPECT_EQ(r.kind, PortalResponseKind::Cancelled);
     r = Read([](sd_bus_message* m) { return sd_bus_message_append(m, "ua{sv}", 2u, 0); });
-    EXPECT_EQ(r.kind, PortalResponseKind::EndedWithoutColour);
+    EXPECT_EQ(r.kind, PortalResponseKind::EndedWithoutColor);
     r = Read([](sd_bus_message* m) { return sd_bus_message_append(m, "ua{sv}", 3u, 0); });
-    EXPECT_EQ(r.kind, PortalResponseKind::NotAColour);
+    EXPECT_EQ(r.kind, PortalResponseKind::NotAColor);
 }
 
-TEST_F(PortalResponseTest, AnythingButOneColourOfThreeNumbersIsNoColour) {
+TEST_F(PortalResponseTest, AnythingButOneColorOfThreeNumbersIsNoColor) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* name;
@@ -173,12 +173,12 @@ TEST_F(PortalResponseTest, AnythingButOneColourOfThreeNumbersIsNoColour) {
     };
     for (const auto& c : cases) {
         const PortalResponse r = Read(c.append);
-        EXPECT_EQ(r.kind, PortalResponseKind::NotAColour) << c.name;
+        EXPECT_EQ(r.kind, PortalResponseKind::NotAColor) << c.name;
     }
 }
 
 // A huge dictionary: the colour sits behind thousands of entries, and reading stops early.
-TEST_F(PortalResponseTest, AHugeDictionaryIsNoColourAndIsNotReadToItsEnd) {
+TEST_F(PortalResponseTest, AHugeDictionaryIsNoColorAndIsNotReadToItsEnd) {
     const PortalResponse r = Read([](sd_bus_message* m) {
         int r = sd_bus_message_append(m, "u", 0u);
         r = r < 0 ? r : sd_bus_message_open_container(m, 'a', "{sv}");
@@ -188,7 +188,7 @@ TEST_F(PortalResponseTest, AHugeDictionaryIsNoColourAndIsNotReadToItsEnd) {
         r = r < 0 ? r : sd_bus_message_append(m, "{sv}", "color", "(ddd)", .1, .2, .3);
         return r < 0 ? r : sd_bus_message_close_container(m);
     });
-    EXPECT_EQ(r.kind, PortalResponseKind::NotAColour);
+    EXPECT_EQ(r.kind, PortalResponseKind::NotAColor);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "desktop/SelectionTransfer.h"
-#include "desktop/PastedText.h"
+#include "desktop/selection/SelectionTransfer.h"
+#include "desktop/selection/PastedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "desktop/SolidColor.h"
-#include "desktop/PixelDecoding.h"
+#include "desktop/screen/SolidColor.h"
+#include "desktop/screen/PixelDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ TEST(SolidColorTest, EachChannelGoesToItsNearestLevel) {
 
 // A colour read back from the screen fills as the very pixel it was read from: a pick of a
 // swatch gives the colour the swatch shows.
-TEST(SolidColorTest, EveryReadBackColourFillsAsItsOwnPixel) {
+TEST(SolidColorTest, EveryReadBackColorFillsAsItsOwnPixel) {
     for (unsigned long pixel = 0; pixel <= 0xFFFF; ++pixel) {
-        const TColor colour = DecodeMaskedPixel(pixel, kRed565, kGreen565, kBlue565);
-        const auto bgr = static_cast<std::uint32_t>(colour);
+        const TColor color = DecodeMaskedPixel(pixel, kRed565, kGreen565, kBlue565);
+        const auto bgr = static_cast<std::uint32_t>(color);
         const std::uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
         ASSERT_EQ(NearestTrueColorPixel(kRed565, kGreen565, kBlue565, rgb), pixel)
             << std::hex << pixel;

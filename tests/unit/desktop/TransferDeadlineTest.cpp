@@ -1,6 +1,6 @@
 // When a paste gives up on its owner: silence for 2 s, or 10 s in all, never a slow owner that
 // keeps sending.
-#include "desktop/TransferDeadline.h"
+#include "desktop/selection/TransferDeadline.h"
 
 #include <gtest/gtest.h>
 

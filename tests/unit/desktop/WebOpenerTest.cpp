@@ -1,4 +1,4 @@
-#include "desktop/WebOpener.h"
+#include "desktop/shell/WebOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -13,21 +13,21 @@ class FakeOutsidePicker : public OutsideColorPicker {
   public:
     bool Needed() override { return needed; }
     bool Running() const override { return static_cast<bool>(done_); }
-    void Start(std::function<void(const OutsidePickResult&)> done) override {
+    void Start(std::function<void(const PickResult&)> done) override {
         ++starts;
         done_ = std::move(done);
     }
-    void Answer(OutsidePickStatus status, TColor colour = clBlack, std::string message = "") {
+    void Answer(PickOutcome outcome, TColor color = clBlack, std::string message = "") {
         auto done = std::move(done_);
         done_ = nullptr;
-        done(OutsidePickResult{status, colour, std::move(message)});
+        done(PickResult{outcome, color, std::move(message)});
     }
 
     bool needed = true;
     int starts = 0;
 
   private:
-    std::function<void(const OutsidePickResult&)> done_;
+    std::function<void(const PickResult&)> done_;
 };
 
 class OutsidePickTest : public WindowsFixture {
@@ -54,7 +54,7 @@ TEST_F(OutsidePickTest, EachButtonStartsOnePickAndItsReleasePicksNothing) {
         EXPECT_EQ(Codes(), before) << "the release picked";
         EXPECT_EQ(Form1->colorbox2->BrushColor(), clWhite);
         EXPECT_FALSE(Form1->Timer1->Enabled()) << "the screen is sampled where it cannot be read";
-        picker.Answer(OutsidePickStatus::Cancelled);
+        picker.Answer(PickOutcome::Cancelled);
     }
 }
 
@@ -64,10 +64,10 @@ TEST_F(OutsidePickTest, APressWhileAPickRunsStartsNoSecondOne) {
     EXPECT_EQ(picker.starts, 1);
 }
 
-TEST_F(OutsidePickTest, APickedColourEndsAsASwatchPickDoes) {
+TEST_F(OutsidePickTest, APickedColorEndsAsASwatchPickDoes) {
     Form1->colorbox->SetBrushColor(0x00ABCDEF);
     LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Picked, 0x00996633);
+    picker.Answer(PickOutcome::Picked, 0x00996633);
     EXPECT_EQ(Codes(), (CodeTexts{"#336699", "51", "102", "153", "$00996633"}));
     EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00996633);
     EXPECT_EQ(Form1->redscroll->Position(), 51);
@@ -81,21 +81,20 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
     Form1->colorbox2->SetBrushColor(0x00123456);
     const CodeTexts before = Codes();
     LeftClick(Form1, Swatch());
-    picker.Answer(OutsidePickStatus::Cancelled);
+    picker.Answer(PickOutcome::Cancelled);
     EXPECT_EQ(Codes(), before);
     EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00123456);
     EXPECT_TRUE(backend.ErrorBoxes().empty());
 
     // A failure and a picker that ended without a colour each get one sentence: what happened.
     const struct {
-        OutsidePickStatus status;
+        PickOutcome outcome;
         const char* message;
         const char* shown;
     } outcomes[] = {
-        {OutsidePickStatus::Failed, "no desktop portal (xdg-desktop-portal) is running",
+        {PickOutcome::Failed, "no desktop portal (xdg-desktop-portal) is running",
          "No desktop portal (xdg-desktop-portal) is running."},
-        {OutsidePickStatus::EndedWithoutColour,
-         "the desktop's colour picker ended without a colour",
+        {PickOutcome::EndedWithoutColor, "the desktop's colour picker ended without a colour",
          "The desktop's colour picker ended without a colour."},
     };
     for (const auto& outcome : outcomes) {
@@ -103,7 +102,7 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
         const CodeTexts shownBefore = Codes();
         const TColor current = Form1->colorbox2->BrushColor();
         LeftClick(Form1, Swatch());
-        picker.Answer(outcome.status, clBlack, outcome.message);
+        picker.Answer(outcome.outcome, clBlack, outcome.message);
         ASSERT_EQ(backend.ErrorBoxes().size(), boxes + 1);
         EXPECT_EQ(backend.ErrorBoxes().back().text, outcome.shown);
         EXPECT_EQ(Codes(), shownBefore);
@@ -111,7 +110,7 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
         // The swatch works again.
         LeftClick(Form1, Swatch());
         EXPECT_TRUE(picker.Running());
-        picker.Answer(OutsidePickStatus::Picked, 0x00010203);
+        picker.Answer(PickOutcome::Picked, 0x00010203);
         EXPECT_EQ(Form1->colorbox2->BrushColor(), 0x00010203);
     }
 }

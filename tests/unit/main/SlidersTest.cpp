@@ -19,7 +19,7 @@ class SlidersTest : public WindowsFixture {
         }
     }
     struct Refresh {
-        TColor colour;
+        TColor color;
         CodeTexts codes;
         bool operator==(const Refresh&) const = default;
     };
@@ -43,7 +43,7 @@ TEST_F(SlidersTest, FirstRightArrowStepMixesFromAllThreeSliders) {
     EXPECT_EQ(Codes(), (CodeTexts{"#010000", "1", "0", "0", "$00000001"}));
 }
 
-TEST_F(SlidersTest, MixesNamedColours) {
+TEST_F(SlidersTest, MixesNamedColors) {
     const struct {
         int red, green, blue;
         CodeTexts codes;

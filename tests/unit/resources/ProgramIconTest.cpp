@@ -17,7 +17,7 @@ bool IsRed(std::uint32_t p) {
            Picture::Blue(p) <= 60;
 }
 
-TEST(ProgramIcon, IsA32By32MaskedPictureOfAFewColours) {
+TEST(ProgramIcon, IsA32By32MaskedPictureOfAFewColors) {
     const Picture& icon = ProgramIcon();
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
@@ -25,14 +25,14 @@ TEST(ProgramIcon, IsA32By32MaskedPictureOfAFewColours) {
     for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
         EXPECT_EQ(Picture::Alpha(icon.At(x, y)), 0) << x << "," << y;
     }
-    std::set<std::uint32_t> colours;
+    std::set<std::uint32_t> colors;
     int opaque = 0;
     for (std::uint32_t p : icon.pixels) {
         ASSERT_TRUE(Picture::Alpha(p) == 0 || Picture::Alpha(p) == 255);
         opaque += Picture::Alpha(p) == 255;
-        colours.insert(p);
+        colors.insert(p);
     }
-    EXPECT_LE(colours.size(), 256u);
+    EXPECT_LE(colors.size(), 256u);
     // A figure and a pencil, not a blank or a filled square.
     EXPECT_GT(opaque, 200);
     EXPECT_LT(opaque, 32 * 32 - 200);

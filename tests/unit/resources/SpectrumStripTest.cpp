@@ -114,7 +114,7 @@ TEST(SpectrumStrip, AllPixelsOpaque) {
 
 struct Reference {
     int x, y;
-    const char* colour;
+    const char* color;
 };
 constexpr Reference kReferences[] = {
     {3, 8, "#E42A2B"},   {27, 8, "#EFD800"},  {63, 8, "#01A75F"},  {99, 8, "#00B7EF"},
@@ -122,10 +122,10 @@ constexpr Reference kReferences[] = {
     {3, 3, "#F1C098"},   {3, 14, "#784647"},
 };
 
-TEST(SpectrumStrip, HoldsTheReferenceColoursExactly) {
+TEST(SpectrumStrip, HoldsTheReferenceColorsExactly) {
     const Picture& strip = SpectrumStrip();
     for (const Reference& r : kReferences) {
-        EXPECT_EQ(Hex(strip.At(r.x, r.y)), r.colour) << "at (" << r.x << "," << r.y << ")";
+        EXPECT_EQ(Hex(strip.At(r.x, r.y)), r.color) << "at (" << r.x << "," << r.y << ")";
     }
 }
 
@@ -134,7 +134,7 @@ TEST(SpectrumStrip, RowNineRepeatsTheSaturatedHue) {
     const Picture& strip = SpectrumStrip();
     for (const Reference& r : kReferences) {
         if (r.y == 8) {
-            EXPECT_TRUE(Near(strip, r.x, 9, 0xFF000000u | std::stoul(r.colour + 1, nullptr, 16)));
+            EXPECT_TRUE(Near(strip, r.x, 9, 0xFF000000u | std::stoul(r.color + 1, nullptr, 16)));
         }
     }
 }

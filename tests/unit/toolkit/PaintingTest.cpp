@@ -35,7 +35,7 @@ constexpr BevelCase kBevels[] = {
     {TBevelCut::bvNone, "bvNone", std::nullopt, 0},
 };
 
-TEST(Painting, BevelRingColoursEveryEdgePixelByItsSide) {
+TEST(Painting, BevelRingColorsEveryEdgePixelByItsSide) {
     const TRect ring{2, 3, 6, 5};
     for (const BevelCase& c : kBevels) {
         SCOPED_TRACE(c.name);
@@ -112,7 +112,7 @@ TEST(Painting, ShapeOutlinesItsBoxInThePenAndFillsItWithTheBrush) {
     }
 }
 
-TEST(Painting, AnOpaqueLabelFillsItsBoxWithTheParentsColour) {
+TEST(Painting, AnOpaqueLabelFillsItsBoxWithTheParentsColor) {
     // HexLabel (190, 20, 40, 14) lies over the maroon Swatch; its parent is the form, given a
     // colour here that no control has of its own.
     SampleApp s;
@@ -200,7 +200,7 @@ TEST(StretchPicture, TwoHundredColumnsTo233RepeatColumnsNearestNeighbour) {
     }
 }
 
-TEST(Painting, SettingTheSameBrushColourDoesNotAskForARepaint) {
+TEST(Painting, SettingTheSameBrushColorDoesNotAskForARepaint) {
     SampleApp s;
     s.Window().Paint();
     ASSERT_FALSE(s.Window().NeedsPaint());

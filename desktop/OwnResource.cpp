@@ -1,8 +1,0 @@
-#include "desktop/OwnResource.h"
-
-// The resource range lives in the display structure that only Xlib's internal header names.
-#include <X11/Xlibint.h>
-
-bool IsOwnResource(XDisplay* display, unsigned long id) {
-    return id != 0 && (id & ~display->resource_mask) == display->resource_base;
-}

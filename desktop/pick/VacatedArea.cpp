@@ -1,0 +1,158 @@
+#include "desktop/pick/VacatedArea.h"
+
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <poll.h>
+
+namespace {
+
+XRectangle ToXRectangle(const ScreenRect& r) {
+    return {static_cast<short>(r.left), static_cast<short>(r.top),
+            static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)};
+}
+
+} // namespace
+
+VacatedArea::VacatedArea(Display* display, Window root)
+    : display_(display), area_(XCreateRegion()) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int fixesEventBase = 0;
+    int fixesErrorBase = 0;
+    int major = 1;
+    int minor = 1;
+    if (XDamageQueryExtension(display, &eventBase, &errorBase) &&
+        XDamageQueryVersion(display, &major, &minor) &&
+        XFixesQueryExtension(display, &fixesEventBase, &fixesErrorBase)) {
+        int fixesMajor = 2;
+        int fixesMinor = 0;
+        XFixesQueryVersion(display, &fixesMajor, &fixesMinor);
+        // One report each time the damage goes from none to some; the area is fetched then.
+        damage_ = XDamageCreate(display, root, XDamageReportNonEmpty);
+        parts_ = XFixesCreateRegion(display, nullptr, 0);
+        own_ = XFixesCreateRegion(display, nullptr, 0);
+        damageNotify_ = eventBase + XDamageNotify;
+    }
+}
+
+VacatedArea::~VacatedArea() {
+    if (damage_ != 0) {
+        XDamageDestroy(display_, damage_);
+        XFixesDestroyRegion(display_, parts_);
+        XFixesDestroyRegion(display_, own_);
+    }
+    XDestroyRegion(area_);
+}
+
+bool VacatedArea::Empty() const {
+    return XEmptyRegion(area_) != 0;
+}
+
+bool VacatedArea::TakeRepaints() {
+    if (damage_ == 0) {
+        return false;
+    }
+    if (Empty()) {
+        // Nothing awaited: only the report's start counts, no answer needed.
+        XDamageSubtract(display_, damage_, None, None);
+        return false;
+    }
+    XDamageSubtract(display_, damage_, None, parts_);
+    int count = 0;
+    XRectangle* drawn = XFixesFetchRegion(display_, parts_, &count);
+    if (drawn == nullptr) {
+        return false;
+    }
+    Region repainted = XCreateRegion();
+    for (int i = 0; i < count; ++i) {
+        XUnionRectWithRegion(&drawn[i], repainted, repainted);
+    }
+    Region overlap = XCreateRegion();
+    XIntersectRegion(area_, repainted, overlap);
+    const bool shrunk = XEmptyRegion(overlap) == 0;
+    XSubtractRegion(area_, repainted, area_);
+    XDestroyRegion(overlap);
+    XDestroyRegion(repainted);
+    XFree(drawn);
+    return shrunk;
+}
+
+void VacatedArea::Leaving(const ScreenRect& own) {
+    if (damage_ == 0) {
+        return;
+    }
+    if (Empty()) {
+        XDamageSubtract(display_, damage_, None, None);
+        return;
+    }
+    // The rest of the report may tell of redraws of places left earlier: kept for later.
+    XRectangle rect = ToXRectangle(own);
+    XFixesSetRegion(display_, own_, &rect, 1);
+    XDamageSubtract(display_, damage_, own_, None);
+}
+
+void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {
+    XRectangle rect = ToXRectangle(before);
+    Region left = XCreateRegion();
+    XUnionRectWithRegion(&rect, left, left);
+    if (after) {
+        rect = ToXRectangle(*after);
+        Region still = XCreateRegion();
+        XUnionRectWithRegion(&rect, still, still);
+        XSubtractRegion(left, still, left);
+        XDestroyRegion(still);
+    }
+    XUnionRegion(area_, left, area_);
+    XDestroyRegion(left);
+    deadline_ = Clock::now() + kSettle;
+}
+
+bool VacatedArea::IsDamageReport(const XEvent& event) const {
+    return damage_ != 0 && event.type == damageNotify_;
+}
+
+void VacatedArea::Expire() {
+    if (!Empty() && Clock::now() >= deadline_) {
+        XSubtractRegion(area_, area_, area_);
+    }
+}
+
+bool VacatedArea::Holds(int x, int y) const {
+    return !Empty() && XPointInRegion(area_, x, y) != 0;
+}
+
+bool VacatedArea::Overlaps(const ScreenRect& rect) const {
+    return !Empty() && XRectInRegion(area_, rect.left, rect.top, static_cast<unsigned>(rect.width),
+                                     static_cast<unsigned>(rect.height)) != RectangleOut;
+}
+
+std::optional<VacatedArea::Clock::time_point> VacatedArea::Deadline() const {
+    if (Empty()) {
+        return std::nullopt;
+    }
+    return deadline_;
+}
+
+void VacatedArea::WaitUntilRedrawn(int x, int y) {
+    for (;;) {
+        Expire();
+        if (!Holds(x, y)) {
+            return;
+        }
+        TakeRepaints();
+        if (!Holds(x, y)) {
+            return;
+        }
+        // A report that came while the last answer was awaited is queued already: the fetch
+        // above may not have seen its damage. Every other event stays queued for the pick.
+        XEvent event{};
+        if (damage_ != 0 && XCheckTypedEvent(display_, damageNotify_, &event)) {
+            continue;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+    }
+}

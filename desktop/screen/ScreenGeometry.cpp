@@ -1,0 +1,118 @@
+#include "desktop/screen/ScreenGeometry.h"
+
+#include "desktop/screen/Monitors.h"
+#include "desktop/screen/PointerQuery.h"
+#include "desktop/windowmanager/WindowManagerMessage.h"
+#include "desktop/windowmanager/WindowManagerSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// No frame is wider than this; larger values are garbage in the property.
+constexpr unsigned long kMaxFrameSide = 4096;
+constexpr auto kFrameExtentsPollInterval = std::chrono::milliseconds(5);
+constexpr double kDefaultDpi = 96.0;
+constexpr double kMaxDpi = 1000.0;
+
+std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
+    const auto items =
+        ReadLongProperty(display, window, ExistingAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (items.size() < 4 || std::any_of(items.begin(), items.begin() + 4,
+                                        [](unsigned long side) { return side > kMaxFrameSide; })) {
+        return std::nullopt;
+    }
+    return FrameExtents{static_cast<int>(items[0]), static_cast<int>(items[1]),
+                        static_cast<int>(items[2]), static_cast<int>(items[3])};
+}
+
+} // namespace
+
+void RequestFrameExtents(Display* display, Window window) {
+    SendWindowManagerMessage(display, window, "_NET_REQUEST_FRAME_EXTENTS");
+    XFlush(display);
+}
+
+ScreenRect ScreenBounds(XDisplay* display) {
+    const int screen = DefaultScreen(display);
+    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+ScreenRect PrimaryMonitor(XDisplay* display) {
+    const int screen = DefaultScreen(display);
+    const MonitorList list = ListMonitors(display, screen);
+    std::optional<std::pair<int, int>> pointer;
+    // Only needed to choose among several monitors when none is primary: a round trip.
+    if (!list.primary && list.monitors.size() > 1) {
+        const PointerPlace place = QueryPointer(display, RootWindow(display, screen));
+        if (place.sameScreen) {
+            pointer = std::pair{place.rootX, place.rootY};
+        }
+    }
+    return CentringMonitor(list, ScreenBounds(display), pointer);
+}
+
+FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs) {
+    if (const auto extents = ReadFrameExtents(display, window)) {
+        return *extents;
+    }
+    // Without a window manager that answers the request nobody will set the property.
+    if (!WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) {
+        return {0, 0, 0, 0};
+    }
+    RequestFrameExtents(display, window);
+    // Polling the property rather than waiting for PropertyNotify leaves the event queue
+    // untouched for the toolkit; each read is a round trip, so it also sees the answer.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        if (const auto extents = ReadFrameExtents(display, window)) {
+            return *extents;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return {0, 0, 0, 0};
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            kFrameExtentsPollInterval, deadline - now));
+    }
+}
+
+double ScreenDpi(XDisplay* display) {
+    // The resources as they were when the display was opened, like every other X client sees them.
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) {
+        return kDefaultDpi;
+    }
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) {
+        return kDefaultDpi;
+    }
+    double dpi = kDefaultDpi;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+        // from_chars, not strtod: the number is written with a point whatever the locale.
+        const std::string_view text(value.addr);
+        double parsed = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        const std::string_view rest(end, text.data() + text.size() - end);
+        const bool wholeNumber = error == std::errc() && rest.find_first_not_of(" \t") == rest.npos;
+        if (wholeNumber && std::isfinite(parsed) && parsed > 0.0 && parsed <= kMaxDpi) {
+            dpi = parsed;
+        }
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
