@@ -3,6 +3,7 @@
 // the clipboard manager where one runs and otherwise kept the same way.
 
 #include "tests/e2e/app/TincturoSession.h"
+#include "tests/e2e/support/TextFile.h"
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/WaitUntil.h"
@@ -22,13 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Atom AtomNamed(Display* d, const char* name) {
     return XInternAtom(d, name, False);
@@ -98,7 +92,7 @@ pid_t ProcessOf(Display* d, Window window) {
 
 // A process that has ended: gone, or a zombie nobody reaps (it is no child of ours).
 bool ProcessEnded(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
 }
@@ -113,7 +107,7 @@ struct Holdings {
 Holdings HoldingsOf(pid_t pid) {
     Holdings held;
     const std::string proc = "/proc/" + std::to_string(pid);
-    const std::string stat = ReadFile(proc + "/stat");
+    const std::string stat = ReadTextFile(proc + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close != std::string::npos) {
         std::istringstream fields(stat.substr(close + 2));
@@ -238,9 +232,9 @@ TEST_F(PickCopyE2eTest, ThePickedLineStaysOnTheClipboardUntilAnotherProgramCopie
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.line);
         const std::optional<int> status = Pick(c.arguments, XK_Return);
-        ASSERT_EQ(status, 0) << ReadFile(dir_ + "/err");
-        EXPECT_EQ(ReadFile(dir_ + "/out"), std::string(c.line) + "\n");
-        EXPECT_EQ(ReadFile(dir_ + "/err"), "");
+        ASSERT_EQ(status, 0) << ReadTextFile(dir_ + "/err");
+        EXPECT_EQ(ReadTextFile(dir_ + "/out"), std::string(c.line) + "\n");
+        EXPECT_EQ(ReadTextFile(dir_ + "/err"), "");
 
         // The pick has ended; the line is pasteable, from a process of its own.
         const Window owner = ClipboardOwner(d);
@@ -271,7 +265,7 @@ TEST_F(PickCopyE2eTest, ThePickedLineStaysOnTheClipboardUntilAnotherProgramCopie
 
 TEST_F(PickCopyE2eTest, ACancelledPickCopiesNothing) {
     EXPECT_EQ(Pick({"--copy"}, XK_Escape), 1);
-    EXPECT_EQ(ReadFile(dir_ + "/out"), "");
+    EXPECT_EQ(ReadTextFile(dir_ + "/out"), "");
     EXPECT_EQ(ClipboardOwner(display_.get()), requestor_) << "the clipboard changed hands";
 }
 

@@ -5,6 +5,7 @@
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/FakeInput.h"
 #include "tests/e2e/support/ScreenPixels.h"
+#include "tests/e2e/support/TextFile.h"
 #include "tests/e2e/support/WaitUntil.h"
 #include "tests/e2e/support/WindowQueries.h"
 #include "tests/e2e/support/XConnection.h"
@@ -51,13 +52,6 @@ std::string Html(std::uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "#%06X", rgb);
     return text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct PickRun {
@@ -147,8 +141,8 @@ class PickModeE2eTest : public ::testing::Test {
         if (run.status) {
             pid_ = -1;
         }
-        run.out = ReadFile(dir_ + "/out");
-        run.err = ReadFile(dir_ + "/err");
+        run.out = ReadTextFile(dir_ + "/out");
+        run.err = ReadTextFile(dir_ + "/err");
         return run;
     }
 
@@ -631,7 +625,7 @@ TEST_F(PickModeE2eTest, AKeyHeldWhenThePickStartsActsOnlyOnceReleasedAndPressedA
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(input_->KeyDown(c.key));
         StartPick({}, start.x, start.y);
-        ASSERT_NE(WaitForMagnifier(), None) << ReadFile(dir_ + "/err");
+        ASSERT_NE(WaitForMagnifier(), None) << ReadTextFile(dir_ + "/err");
         // The server repeats the held key, then a key pressed during the pick moves the
         // pointer: once that has happened the repeats have been seen.
         std::this_thread::sleep_for(std::chrono::milliseconds(kRepeatDelayMs * 4));
@@ -641,7 +635,7 @@ TEST_F(PickModeE2eTest, AKeyHeldWhenThePickStartsActsOnlyOnceReleasedAndPressedA
                 return Pointer() == RootPoint{start.x, start.y + 1};
             },
             kReactMs))
-            << "pointer at " << Pointer().x << "," << Pointer().y << ReadFile(dir_ + "/err");
+            << "pointer at " << Pointer().x << "," << Pointer().y << ReadTextFile(dir_ + "/err");
         EXPECT_FALSE(WaitForChildExit(pid_, 0)) << "the held key acted";
         ASSERT_TRUE(input_->KeyUp(c.key));
         ASSERT_TRUE(input_->Tap(XK_Down));

@@ -1,4 +1,5 @@
 #include "tests/e2e/portal/PrivatePortalBus.h"
+#include "tests/e2e/support/TextFile.h"
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/WaitUntil.h"
@@ -17,13 +18,6 @@ namespace {
 constexpr const char* kBackendName = "org.freedesktop.impl.portal.desktop.tincturotest";
 constexpr const char* kDesktopName = "tincturotest";
 constexpr const char* kFrontEnd = "/usr/libexec/xdg-desktop-portal";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // True when `name` has an owner on the bus at `address`; a bus not yet listening is false.
 bool NameHasOwner(const std::string& address, const std::string& name) {
@@ -188,7 +182,7 @@ bool PrivatePortalBus::WaitForName(const std::string& name, pid_t& owner, int ti
 
 std::vector<std::string> PrivatePortalBus::BackendLines(const std::string& prefix) const {
     std::vector<std::string> values;
-    std::istringstream lines(ReadFile(backendOutputPath_));
+    std::istringstream lines(ReadTextFile(backendOutputPath_));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(prefix, 0) == 0) {
             values.push_back(line.substr(prefix.size()));
@@ -214,7 +208,7 @@ void PrivatePortalBus::KillFrontEnd() {
 }
 
 std::string PrivatePortalBus::Log() const {
-    return ReadFile(logPath_) + ReadFile(backendOutputPath_);
+    return ReadTextFile(logPath_) + ReadTextFile(backendOutputPath_);
 }
 
 void PrivatePortalBus::Fail(const std::string& why) {

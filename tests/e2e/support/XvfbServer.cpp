@@ -1,4 +1,5 @@
 #include "tests/e2e/support/XvfbServer.h"
+#include "tests/e2e/support/TextFile.h"
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/WaitUntil.h"
@@ -43,13 +44,6 @@ bool PathExists(const std::string& path) {
 bool DisplayTaken(int number) {
     const std::string n = std::to_string(number);
     return PathExists("/tmp/.X11-unix/X" + n) || PathExists("/tmp/.X" + n + "-lock");
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string LastLines(const std::string& text, std::size_t maxChars) {
@@ -339,5 +333,5 @@ void XvfbServer::ExportDisplay() const {
 }
 
 std::string XvfbServer::Log() const {
-    return logPath_.empty() ? std::string() : ReadFile(logPath_);
+    return logPath_.empty() ? std::string() : ReadTextFile(logPath_);
 }

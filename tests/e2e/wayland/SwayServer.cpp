@@ -1,4 +1,5 @@
 #include "tests/e2e/wayland/SwayServer.h"
+#include "tests/e2e/support/TextFile.h"
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/WaitUntil.h"
@@ -15,13 +16,6 @@ namespace {
 // nobody: sway will not run as root.
 constexpr uid_t kSwayUser = 65534;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The pids of XWayland servers serving `displayName` that run as kSwayUser.
 std::vector<pid_t> XWaylandPids(const std::string& displayName) {
     std::vector<pid_t> pids;
@@ -31,9 +25,9 @@ std::vector<pid_t> XWaylandPids(const std::string& displayName) {
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) {
             continue;
         }
-        std::string cmdline = ReadFile(entry.path() / "cmdline");
+        std::string cmdline = ReadTextFile(entry.path() / "cmdline");
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-        const std::string status = ReadFile(entry.path() / "status");
+        const std::string status = ReadTextFile(entry.path() / "status");
         if (cmdline.rfind("Xwayland " + displayName + " ", 0) == 0 &&
             status.find("\nUid:\t" + std::to_string(kSwayUser) + "\t") != std::string::npos) {
             pids.push_back(static_cast<pid_t>(std::stoi(name)));
@@ -92,14 +86,14 @@ SwayServer::SwayServer(int timeoutMs) {
         Fail("sway ended at start");
         return;
     }
-    std::string display = ReadFile(displayFile);
+    std::string display = ReadTextFile(displayFile);
     display.erase(display.find_last_not_of(" \n") + 1);
     if (display.empty()) {
         Fail("XWayland did not come up under sway");
         return;
     }
     displayName_ = display;
-    std::string wayland = ReadFile(dir_ + "/wayland");
+    std::string wayland = ReadTextFile(dir_ + "/wayland");
     wayland.erase(wayland.find_last_not_of(" \n") + 1);
     waylandClientEnvironment_ = {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + wayland};
 }
@@ -172,7 +166,7 @@ std::optional<int> SwayServer::WaitForProgramExit(pid_t pid, int timeoutMs) {
 }
 
 std::string SwayServer::Log() const {
-    return ReadFile(logPath_);
+    return ReadTextFile(logPath_);
 }
 
 void SwayServer::Fail(const std::string& why) {

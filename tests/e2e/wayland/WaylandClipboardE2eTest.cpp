@@ -1,5 +1,6 @@
 // `tincturo --pick --copy` on a Wayland desktop: the pick goes through the portal, the line is
 // kept on XWayland's CLIPBOARD, and Wayland programs paste it through XWayland's bridge.
+#include "tests/e2e/support/TextFile.h"
 #include "tests/e2e/wayland/WaylandSession.h"
 
 #include "tests/e2e/support/ChildProcess.h"
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct WaylandCopyCase {
     const char* label;
@@ -75,8 +69,8 @@ TEST(WaylandClipboardTest, APickedAndCopiedLinePastesInWaylandPrograms) {
         ASSERT_GT(pid, 0);
         EXPECT_EQ(session.Server().WaitForProgramExit(pid, kWaylandStartMs), c.status)
             << session.Log();
-        EXPECT_EQ(ReadFile(out), c.out);
-        EXPECT_EQ(ReadFile(err), "");
+        EXPECT_EQ(ReadTextFile(out), c.out);
+        EXPECT_EQ(ReadTextFile(err), "");
 
         std::vector<std::string> pasteEnv = wayland;
         pasteEnv.push_back("DISPLAY");

@@ -1,5 +1,6 @@
 // `tincturo --pick` on a Wayland desktop: under sway's XWayland the root cannot be read, so the
 // pick goes through the desktop portal (the front-end and our test back-end on a private bus).
+#include "tests/e2e/support/TextFile.h"
 #include "tests/e2e/wayland/WaylandSession.h"
 
 #include <cstdio>
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct PortalPickCase {
     const char* label;
@@ -74,8 +68,8 @@ TEST(WaylandPickModeTest, ThePortalsOutcomeIsTheOutcomeOfThePick) {
 
         EXPECT_EQ(session.Server().WaitForProgramExit(pid, kWaylandStartMs), c.status)
             << session.Log();
-        EXPECT_EQ(ReadFile(out), c.out);
-        EXPECT_EQ(ReadFile(err), c.err);
+        EXPECT_EQ(ReadTextFile(out), c.out);
+        EXPECT_EQ(ReadTextFile(err), c.err);
         // The pick has no window of its own: the request names no parent.
         const bool asked = !c.portalMode.empty() && c.portalMode[0] != "nopicker";
         EXPECT_EQ(session.Bus().PickParents(),
