@@ -11,6 +11,7 @@
 #include "fltk/FltkCanvas.h"
 #include "fltk/FltkFonts.h"
 #include "fltk/FltkOptions.h"
+#include "fltk/FormPlaceTracking.h"
 #include "fltk/FormWindow.h"
 #include "fltk/HintWindow.h"
 #include "fltk/InputMethod.h"
@@ -87,6 +88,7 @@ std::optional<std::string> FltkBackend::Open() {
     PrefetchAtoms(fl_display, kFltkAtoms);
     OpenFltkDisplay(fl_display);
     DrawTextWithoutRenderOnIndexedVisuals(fl_display);
+    TrackFormPlaces();
     // Before the first event is read: FLTK's own paste and drop handling must never see one.
     paste_ = std::make_unique<FieldPaste>(fl_display);
     // Asked now, answered while the windows are built: start-up does not wait for it.

@@ -23,6 +23,10 @@
 #include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
+// FLTK's own, which its headers do not declare: the window it records as holding the keyboard
+// focus.
+extern Fl_Window* fl_xfocus;
+
 FormWindow::FormWindow(FltkBackend& backend, TForm& form)
     : Fl_Double_Window(form.ClientWidth(), form.ClientHeight()), backend_(backend),
       form_(form), designSize_{form.ClientWidth(), form.ClientHeight()} {
@@ -133,6 +137,13 @@ void FormWindow::FocusNativeControl(TWinControl& control, bool selectAll) {
     if (it == natives_.end()) {
         return;
     }
+    // The first focus at start, with none of our windows yet holding the keyboard focus: FLTK
+    // would first ask the window manager whether it follows EWMH (two round trips), only to
+    // choose how to raise a window already raised and asked to be active, and then record this
+    // window as the focused one. It is recorded here first, which skips the question.
+    if (fl_xfocus == nullptr) {
+        fl_xfocus = this;
+    }
     it->second->take_focus();
     if (auto* edit = dynamic_cast<NativeEdit*>(it->second); edit && selectAll) {
         edit->position(edit->size(), 0);
@@ -226,6 +237,11 @@ void FormWindow::draw() {
         form_.Paint(canvas, {0, 0, w(), h()});
     }
     draw_children();
+}
+
+void FormWindow::TakePlace(int left, int top) {
+    x(left);
+    y(top);
 }
 
 void FormWindow::resize(int x, int y, int w, int h) {

@@ -35,6 +35,10 @@ class FormWindow : public Fl_Double_Window, public NativeWindow {
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
 
+    // The place the server reports for the window, taken as FLTK takes a window manager's move:
+    // nothing goes back to the server.
+    void TakePlace(int left, int top);
+
   private:
     static void CloseRequested(Fl_Widget* widget, void* self);
     void ApplySizeLimits(bool fixed);

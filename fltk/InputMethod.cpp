@@ -1,5 +1,7 @@
 #include "fltk/InputMethod.h"
 
+#include "fltk/RefusedExtensions.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -64,7 +66,10 @@ void OpenFltkDisplay(XDisplay* display) {
     // FLTK warns once that its refused opening failed.
     void (*warning)(const char*, ...) = Fl::warning;
     Fl::warning = IgnoreWarning;
-    fl_open_display(display);
+    {
+        const FixesQueriesRefused noClipboardNotifications;
+        fl_open_display(display);
+    }
     Fl::warning = warning;
 }
 

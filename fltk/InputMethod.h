@@ -12,7 +12,8 @@
 // before: it filters every event through it, looks typed keys up in it and gives it the focus
 // with the window.
 
-// fl_open_display() for a display opened by the program, with FLTK's own input method refused.
+// fl_open_display() for a display opened by the program, with FLTK's own input method and its
+// X Fixes query refused (fltk/RefusedExtensions.h).
 void OpenFltkDisplay(XDisplay* display);
 
 // Opens the input method and its input context on the first call, then gives the context the

@@ -10,7 +10,6 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <string>
@@ -54,18 +53,6 @@ void SetHints(Window xid, bool iconic) {
     XFree(hints);
 }
 
-void WatchSelectionOwners(Window xid) {
-    // FLTK's clipboard notifications rest on these, as on every window it creates itself.
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XFixesQueryExtension(fl_display, &eventBase, &errorBase)) {
-        return;
-    }
-    XFixesSelectSelectionInput(fl_display, xid, XA_PRIMARY, XFixesSetSelectionOwnerNotifyMask);
-    XFixesSelectSelectionInput(fl_display, xid, XInternAtom(fl_display, "CLIPBOARD", False),
-                               XFixesSetSelectionOwnerNotifyMask);
-}
-
 } // namespace
 
 Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
@@ -104,6 +91,5 @@ Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&kXdndVersion), 1);
     SetHints(xid, iconic);
     native->set_icons();
-    WatchSelectionOwners(xid);
     return xid;
 }

@@ -1,5 +1,7 @@
 #include "desktop/screen/Monitors.h"
 
+#include "desktop/x11display/XErrorRecorder.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
@@ -15,19 +17,27 @@ bool Holds(const ScreenRect& m, int x, int y) {
 std::optional<MonitorList> RandrMonitors(Display* display, Window root) {
     int eventBase = 0;
     int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
-        !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
         return std::nullopt;
     }
+    // Asked without settling the version first, which would cost a round trip at every start: a
+    // server older than 1.5 refuses the request, and the Xinerama heads serve instead.
     int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+    XRRMonitorInfo* monitors = nullptr;
+    {
+        const ScopedXErrorRecording refusalExpected(RecordXErrorQuietly);
+        monitors = XRRGetMonitors(display, root, True, &count);
+    }
     if (monitors == nullptr) {
         return std::nullopt;
     }
     MonitorList list;
-    const RROutput primaryOutput = XRRGetOutputPrimary(display, root);
+    // Servers flag the monitor of the primary output themselves; the output is asked for only
+    // when none is flagged and there is a choice to make.
+    const bool flagged = std::any_of(monitors, monitors + count,
+                                     [](const XRRMonitorInfo& m) { return m.primary != 0; });
+    const RROutput primaryOutput =
+        !flagged && count > 1 ? XRRGetOutputPrimary(display, root) : RROutput{0};
     std::optional<std::size_t> holdingPrimaryOutput;
     for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& m = monitors[i];

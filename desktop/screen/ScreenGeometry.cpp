@@ -4,6 +4,7 @@
 #include "desktop/screen/PointerQuery.h"
 #include "desktop/windowmanager/WindowManagerMessage.h"
 #include "desktop/windowmanager/WindowManagerSupport.h"
+#include "desktop/x11display/XErrorRecorder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,7 +41,6 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, Window window) {
 
 void RequestFrameExtents(Display* display, Window window) {
     SendWindowManagerMessage(display, window, "_NET_REQUEST_FRAME_EXTENTS");
-    XFlush(display);
 }
 
 ScreenRect ScreenBounds(XDisplay* display) {
@@ -115,4 +115,17 @@ double ScreenDpi(XDisplay* display) {
     }
     XrmDestroyDatabase(database);
     return dpi;
+}
+
+std::optional<std::pair<int, int>> WindowPlaceOnRoot(XDisplay* display, XWindowId window) {
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    // The window may be destroyed by now (BadWindow), which must not end us.
+    const ScopedXErrorRecording gone(RecordXErrorQuietly);
+    if (!XTranslateCoordinates(display, window, RootWindow(display, DefaultScreen(display)), 0, 0,
+                               &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return std::pair{x, y};
 }

@@ -2,6 +2,9 @@
 
 #include "desktop/x11display/XDisplay.h"
 
+#include <optional>
+#include <utility>
+
 struct ScreenRect {
     int left;
     int top;
@@ -28,8 +31,13 @@ ScreenRect PrimaryMonitor(XDisplay* display);
 // _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.
 FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs);
 // Asks the window manager to set _NET_FRAME_EXTENTS on the window (_NET_REQUEST_FRAME_EXTENTS);
-// does not wait. Nobody answers without a window manager that supports it.
+// queued, not flushed: it goes with the next round trip or flush. Nobody answers without a window
+// manager that supports it.
 void RequestFrameExtents(XDisplay* display, XWindowId window);
 
 // Pixels per inch from the Xft.dpi resource, else 96.
 double ScreenDpi(XDisplay* display);
+
+// Where the window's top-left corner is on its root, asked of the server (one round trip); none
+// when the window is gone.
+std::optional<std::pair<int, int>> WindowPlaceOnRoot(XDisplay* display, XWindowId window);

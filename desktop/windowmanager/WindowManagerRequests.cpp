@@ -14,7 +14,6 @@ void RequestMaximized(XDisplay* display, XWindowId window, bool maximized) {
     // _NET_WM_STATE_ADD or _REMOVE, the two states, and source 1: a normal application.
     SendWindowManagerMessage(display, window, "_NET_WM_STATE",
                              {maximized ? 1 : 0, vertical, horizontal, 1, 0});
-    XFlush(display);
 }
 
 XWindowId StartFrameProbe(XDisplay* display) {
@@ -33,6 +32,8 @@ XWindowId StartFrameProbe(XDisplay* display) {
         XFree(size);
     }
     LimitToMoveAndClose(display, probe, false);
+    // Sent with the next round trip (start-up makes several before it needs the answer), so the
+    // window manager answers while the windows are built.
     RequestFrameExtents(display, probe);
     return probe;
 }
@@ -40,7 +41,6 @@ XWindowId StartFrameProbe(XDisplay* display) {
 FrameExtents FinishFrameProbe(XDisplay* display, XWindowId probe, int timeoutMs) {
     const FrameExtents extents = WindowFrameExtents(display, probe, timeoutMs);
     XDestroyWindow(display, probe);
-    XFlush(display);
     return extents;
 }
 
@@ -61,7 +61,6 @@ void LimitToMoveAndClose(XDisplay* display, XWindowId window, bool allowMaximize
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
-    XFlush(display);
 }
 
 void ActivateWindow(XDisplay* display, XWindowId window, unsigned long userTime) {
@@ -69,5 +68,4 @@ void ActivateWindow(XDisplay* display, XWindowId window, unsigned long userTime)
     SendWindowManagerMessage(display, window, "_NET_ACTIVE_WINDOW",
                              {2, static_cast<long>(userTime), 0, 0, 0});
     XRaiseWindow(display, window);
-    XFlush(display);
 }

@@ -3,6 +3,9 @@
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/x11display/XDisplay.h"
 
+// The requests below are queued, not flushed: the event loop sends them before it next waits,
+// with whatever else start-up or the event asked for, in one write.
+
 // Asks the window manager to maximise or restore a mapped window (_NET_WM_STATE).
 void RequestMaximized(XDisplay* display, XWindowId window, bool maximized);
 
@@ -10,8 +13,9 @@ void RequestMaximized(XDisplay* display, XWindowId window, bool maximized);
 // only moving and closing (as LimitToMoveAndClose without maximising), learnt from a throwaway
 // unmapped window (_NET_REQUEST_FRAME_EXTENTS), so a window can be centred by its outer size
 // before it is first mapped. In two halves, so that start-up does not wait for the answer:
-// StartFrameProbe creates the probe and asks at once; FinishFrameProbe reads the answer (by then
-// usually in), waiting at most timeoutMs, and removes the probe. Zeros without a window manager.
+// StartFrameProbe creates the probe and asks with the next round trip; FinishFrameProbe reads the
+// answer (by then usually in), waiting at most timeoutMs, and removes the probe. Zeros without a
+// window manager.
 XWindowId StartFrameProbe(XDisplay* display);
 FrameExtents FinishFrameProbe(XDisplay* display, XWindowId probe, int timeoutMs);
 

@@ -88,6 +88,38 @@ TEST_F(ChromeE2eTest, AboutOpensCentredHidesOnOkayAndReopensInPlace) {
     EXPECT_EQ(box->y, top);
 }
 
+// The program learns where the window manager put a window only from the events it is sent;
+// FLTK keeps that place and shows the window there again.
+TEST_F(ChromeE2eTest, AnAboutWindowMovedByTheWindowManagerReopensWhereItWasLeft) {
+    ASSERT_NO_FATAL_FAILURE(StartMaximized());
+    Window about = OpenAbout();
+    ASSERT_NE(about, None);
+    Display* x = session_.X();
+    const std::optional<WindowBox> opened = RootBox(x, about);
+    ASSERT_TRUE(opened);
+    // A move asked of the window manager, as a pager or a script would ask it.
+    XMoveWindow(x, about, opened->x - 97, opened->y + 61);
+    XFlush(x);
+    std::optional<WindowBox> moved;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            moved = RootBox(x, about);
+            return moved && (moved->x != opened->x || moved->y != opened->y);
+        },
+        kReactMs))
+        << "the window manager did not move the About window";
+    // The window manager's last notices of the move are read before Okay is.
+    ASSERT_TRUE(session_.WaitForPixel(AboutLayout::kTitleStripFace, Colors::kTitleStrip, about));
+
+    session_.Click(AboutLayout::kOkayButton.Centre(), about);
+    ASSERT_TRUE(WaitUntil([&] { return !AboutShown(); }, kReactMs)) << "Okay did not hide it";
+    about = OpenAbout();
+    ASSERT_NE(about, None);
+    const std::optional<WindowBox> reopened = RootBox(x, about);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ((RootPoint{reopened->x, reopened->y}), (RootPoint{moved->x, moved->y}));
+}
+
 TEST_F(ChromeE2eTest, DraggingTheAboutIconMovesOnlyTheAboutWindow) {
     ASSERT_NO_FATAL_FAILURE(StartMaximized());
     const Window about = OpenAbout();
