@@ -230,6 +230,22 @@ TEST_F(SpineE2eTest, IconicStartWaitsMinimisedThenShowsCentred) {
     ExpectCentred();
 }
 
+// Unmapped, the window loses its pixels; mapped again it must know it shows, and paint.
+TEST_F(SpineE2eTest, MinimisedAndRestoredTheWindowIsPaintedAgain) {
+    ASSERT_TRUE(session_.Start());
+    ASSERT_TRUE(session_.WaitUntilShown());
+    Display* x = session_.X();
+    XIconifyWindow(x, session_.MainWindow(), DefaultScreen(x));
+    XFlush(x);
+    ASSERT_TRUE(
+        WaitUntil([&] { return WmStateOf(x, session_.MainWindow()) == kIconicState; }, kStartMs))
+        << "the window manager did not minimise the window";
+    ASSERT_FALSE(IsOnScreen(x, session_.MainWindow()));
+
+    RequestActivation(x, session_.MainWindow());
+    EXPECT_TRUE(session_.WaitUntilShown());
+}
+
 TEST_F(SpineE2eTest, ClosingThroughTheWindowManagerEndsWithStatusZero) {
     ASSERT_TRUE(session_.Start());
     ASSERT_TRUE(session_.WaitUntilShown());
