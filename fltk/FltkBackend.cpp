@@ -16,6 +16,8 @@
 #include "fltk/HintWindow.h"
 #include "fltk/InputMethod.h"
 #include "fltk/MenuSafeClose.h"
+#include "fltk/UnmappedWindow.h"
+#include "resources/Picture.h"
 #include "toolkit/TextWrap.h"
 
 #include <FL/Fl.H>
@@ -121,25 +123,33 @@ FltkBackend::~FltkBackend() {
     }
 }
 
-void FltkBackend::SetProgramIcons(std::span<const Picture> sizes) {
+void FltkBackend::SetProgramIcons(std::span<const WindowIcon> sizes) {
+    icons_ = sizes;
+    SetUnmappedWindowIcons(sizes);
+}
+
+void FltkBackend::GiveErrorBoxIcons() {
+    if (errorBoxIconsGiven_) {
+        return;
+    }
+    errorBoxIconsGiven_ = true;
     std::vector<std::vector<unsigned char>> bytes;
     std::vector<std::unique_ptr<Fl_RGB_Image>> images;
     std::vector<const Fl_RGB_Image*> list;
-    for (const Picture& picture : sizes) {
-        std::vector<unsigned char>& rgba = bytes.emplace_back(picture.pixels.size() * 4);
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-            const std::uint32_t p = picture.pixels[i];
+    for (const WindowIcon& icon : icons_) {
+        std::vector<unsigned char>& rgba = bytes.emplace_back(icon.pixels.size() * 4);
+        for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+            const std::uint32_t p = icon.pixels[i];
             rgba[i * 4 + 0] = Picture::Red(p);
             rgba[i * 4 + 1] = Picture::Green(p);
             rgba[i * 4 + 2] = Picture::Blue(p);
             rgba[i * 4 + 3] = Picture::Alpha(p);
         }
-        images.push_back(
-            std::make_unique<Fl_RGB_Image>(rgba.data(), picture.width, picture.height, 4));
+        images.push_back(std::make_unique<Fl_RGB_Image>(rgba.data(), icon.width, icon.height, 4));
         list.push_back(images.back().get());
     }
-    // FLTK turns them into the property data at once and keeps only that, for every window
-    // without icons of its own: ours and the error box alike.
+    // FLTK turns them into the property data at once and keeps only that, for every window it
+    // creates without icons of its own: the error box is the only one.
     Fl_Window::default_icons(list.data(), static_cast<int>(list.size()));
 }
 
@@ -221,6 +231,8 @@ void FltkBackend::DescriptorReady(int fd, void* data) {
 }
 
 void FltkBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+    // Only now: FLTK keeps its copy of the icons for the program's life.
+    GiveErrorBoxIcons();
     fl_message_title(caption.c_str());
     fl_close = "OK";
     // fl_alert draws its "!" icon; white on red makes it an error sign.

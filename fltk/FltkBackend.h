@@ -2,7 +2,7 @@
 
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/x11display/XDisplay.h"
-#include "resources/Picture.h"
+#include "resources/WindowIcons.h"
 #include "toolkit/Backend.h"
 
 #include <map>
@@ -28,8 +28,8 @@ class FltkBackend : public Backend {
 
     XDisplay* Display() const;
     // The icon every window of the program gives the task bar and switchers (_NET_WM_ICON),
-    // in each size given.
-    void SetProgramIcons(std::span<const Picture> sizes);
+    // in each size given. The pixels must outlive the backend: they are not copied.
+    void SetProgramIcons(std::span<const WindowIcon> sizes);
     // The window manager's frame around a decorated window, learnt once.
     FrameExtents DecoratedFrame();
     // Pastes into the edits, once the display is open.
@@ -58,7 +58,10 @@ class FltkBackend : public Backend {
     };
     static void TimerFired(void* data);
     static void DescriptorReady(int fd, void* data);
+    void GiveErrorBoxIcons();
 
+    std::span<const WindowIcon> icons_;
+    bool errorBoxIconsGiven_ = false;
     std::optional<FrameExtents> frame_;
     XWindowId frameProbe_ = 0;
     std::map<int, std::unique_ptr<Timer>> timers_;

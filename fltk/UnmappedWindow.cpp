@@ -2,7 +2,7 @@
 
 #include "fltk/FltkVersion.h"
 
-// Fl_X (set_xid, sendxjunk, set_icons) is declared only for FLTK's own sources and those that
+// Fl_X (set_xid, sendxjunk) is declared only for FLTK's own sources and those that
 // ask for its internals.
 #define FL_INTERNALS
 #include <FL/Fl.H>
@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unistd.h>
 
@@ -53,6 +54,39 @@ void SetHints(Window xid, bool iconic) {
     XFree(hints);
 }
 
+std::span<const WindowIcon> windowIcons;
+
+void SetIcons(Window xid) {
+    // Each size as its width, its height and its pixels, in longs: 8 bytes each here, so all
+    // sizes would take 61 kB. They go out through a small buffer, replaced then appended to; the
+    // window is not mapped yet, so nobody reads the property half written.
+    const Atom property = XInternAtom(fl_display, "_NET_WM_ICON", False);
+    std::array<long, 1024> piece;
+    std::size_t used = 0;
+    int mode = PropModeReplace;
+    const auto send = [&] {
+        XChangeProperty(fl_display, xid, property, XA_CARDINAL, 32, mode,
+                        reinterpret_cast<const unsigned char*>(piece.data()),
+                        static_cast<int>(used));
+        mode = PropModeAppend;
+        used = 0;
+    };
+    const auto put = [&](long value) {
+        if (used == piece.size()) {
+            send();
+        }
+        piece[used++] = value;
+    };
+    for (const WindowIcon& icon : windowIcons) {
+        put(icon.width);
+        put(icon.height);
+        for (const std::uint32_t pixel : icon.pixels) {
+            put(static_cast<long>(pixel));
+        }
+    }
+    send();
+}
+
 } // namespace
 
 Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
@@ -90,6 +124,10 @@ Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
     XChangeProperty(fl_display, xid, XInternAtom(fl_display, "XdndAware", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&kXdndVersion), 1);
     SetHints(xid, iconic);
-    native->set_icons();
+    SetIcons(xid);
     return xid;
+}
+
+void SetUnmappedWindowIcons(std::span<const WindowIcon> icons) {
+    windowIcons = icons;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "resources/WindowIcons.h"
+
 #include <X11/Xlib.h>
+
+#include <span>
 
 class Fl_Window;
 
@@ -10,3 +14,7 @@ class Fl_Window;
 // leaves it unmapped and already handed to FLTK (Fl_X::set_xid): the caller adds what the window
 // manager must read first, then maps it. A window asked to start iconic says so in its hints.
 Window CreateUnmappedWindow(Fl_Window& window, bool iconic);
+
+// The icon sizes every window made here offers (_NET_WM_ICON). They are written straight from
+// the pixels given, which must outlive every window created after.
+void SetUnmappedWindowIcons(std::span<const WindowIcon> icons);

@@ -4,18 +4,19 @@
 #include "resources/RenderedIcons.h"
 
 #include <algorithm>
+#include <vector>
 
-const std::vector<Picture>& WindowIcons() {
-    static const std::vector<Picture> icons = [] {
-        std::vector<Picture> all = {ProgramIcon()};
+std::span<const WindowIcon> WindowIcons() {
+    static const std::vector<WindowIcon> icons = [] {
+        const Picture& drawn = ProgramIcon();
+        std::vector<WindowIcon> all = {{drawn.width, drawn.height, drawn.pixels}};
         for (std::size_t i = 0; i < kRenderedIconCount; ++i) {
             const RenderedIcon& r = kRenderedIcons[i];
-            all.push_back({r.width, r.height,
-                           std::vector<std::uint32_t>(
-                               r.pixels, r.pixels + static_cast<std::size_t>(r.width * r.height))});
+            all.push_back(
+                {r.width, r.height, {r.pixels, static_cast<std::size_t>(r.width * r.height)}});
         }
         std::sort(all.begin(), all.end(),
-                  [](const Picture& a, const Picture& b) { return a.width < b.width; });
+                  [](const WindowIcon& a, const WindowIcon& b) { return a.width < b.width; });
         return all;
     }();
     return icons;

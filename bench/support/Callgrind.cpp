@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -64,4 +65,34 @@ std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path) {
         return std::nullopt;
     }
     return counts;
+}
+
+std::vector<std::string> ReadCallgrindFunctions(const std::string& path,
+                                                const std::string& object) {
+    std::ifstream file(path);
+    std::map<std::string, std::string> objects;
+    std::map<std::string, std::string> names;
+    std::set<std::string> ran;
+    bool inObject = false;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind("ob=", 0) == 0) {
+            inObject = FunctionName(line.substr(3), objects) == object;
+        } else if (line.rfind("fn=", 0) == 0) {
+            std::string name = FunctionName(line.substr(3), names);
+            // A recursion's inner levels carry 'N; addresses and "(below main)" have no symbol.
+            const auto quote = name.rfind('\'');
+            if (quote != std::string::npos &&
+                name.find_first_not_of("0123456789", quote + 1) == std::string::npos) {
+                name.resize(quote);
+            }
+            if (inObject && !name.empty() && name.rfind("0x", 0) != 0 && name[0] != '(') {
+                ran.insert(name);
+            }
+        } else if (line.rfind("cob=", 0) == 0 || line.rfind("cfn=", 0) == 0) {
+            // Callees are named in the same compressed tables.
+            FunctionName(line.substr(4), line[1] == 'o' ? objects : names);
+        }
+    }
+    return {ran.begin(), ran.end()};
 }

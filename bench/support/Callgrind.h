@@ -22,3 +22,7 @@ std::vector<std::string> UnderCallgrind(const std::string& valgrind, const std::
 
 // The counts of a callgrind output file; nothing when it is missing or has no totals.
 std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path);
+
+// The functions of `object` (a path, as callgrind names the file mapped) that ran, by their
+// symbol names (the output must be written with --demangle=no), each once, sorted.
+std::vector<std::string> ReadCallgrindFunctions(const std::string& path, const std::string& object);

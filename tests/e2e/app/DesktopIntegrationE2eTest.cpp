@@ -1,6 +1,7 @@
 #include "tests/e2e/app/TincturoSession.h"
 
 #include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/IconProperty.h"
 #include "tests/e2e/support/RootMessageWatcher.h"
 #include "tests/e2e/support/WaitUntil.h"
 
@@ -155,6 +156,9 @@ TEST_F(DesktopIntegrationE2eTest, WindowsOfferTheIconAt16To64Pixels) {
             {16, 16}, {32, 32}, {48, 48}, {64, 64}};
         EXPECT_EQ(sizes, expected);
         EXPECT_GT(opaque, 1000u) << "the icons are blank";
+        // Written in pieces: every pixel arrives, in order.
+        EXPECT_TRUE(IconProperty(session_.X(), window) == ProgramIconProperty())
+            << "the property holds other pixels than the program's icon";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/e2e/wayland/WaylandSession.h"
 
 #include "colour/ColorCodes.h"
+#include "tests/e2e/support/IconProperty.h"
 #include "tests/e2e/support/ScreenPixels.h"
 #include "tests/e2e/support/WaitUntil.h"
 #include "tests/e2e/support/WindowQueries.h"
@@ -107,6 +108,9 @@ TEST(WaylandPickingTest, WithoutAPortalTheErrorBoxSaysWhyAndTheProgramGoesOn) {
     ASSERT_TRUE(WaitUntil([&] { return (box = session.FindShownWindow("Tincturo")) != None; },
                           kWaylandReactMs))
         << session.Log();
+    // FLTK makes the box: it offers the program's icon as the program's own windows do.
+    EXPECT_TRUE(IconProperty(session.X(), box) == ProgramIconProperty())
+        << "the error box offers another icon than the program's";
 
     // Return presses the box's OK.
     ASSERT_TRUE(session.Input().Tap(XK_Return));

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(WindowIcons, OffersFourSizesSmallestFirstWithTheWindowIconAt32) {
-    const std::vector<Picture>& icons = WindowIcons();
+    const std::span<const WindowIcon> icons = WindowIcons();
     ASSERT_EQ(icons.size(), 4u);
     const int sizes[] = {16, 32, 48, 64};
     for (std::size_t i = 0; i < icons.size(); ++i) {
@@ -15,13 +17,14 @@ TEST(WindowIcons, OffersFourSizesSmallestFirstWithTheWindowIconAt32) {
         EXPECT_EQ(icons[i].height, sizes[i]);
         EXPECT_EQ(icons[i].pixels.size(), static_cast<std::size_t>(sizes[i] * sizes[i]));
     }
-    EXPECT_EQ(icons[1].pixels, ProgramIcon().pixels) << "the 32-pixel size is not the window icon";
+    EXPECT_TRUE(std::ranges::equal(icons[1].pixels, ProgramIcon().pixels))
+        << "the 32-pixel size is not the window icon";
 }
 
 // The renders are the icon in the right channel order: a clear background, a figure and a
 // pencil covering part of it, the pencil yellow (in BGR order it would come out light blue).
 TEST(WindowIcons, RendersShowTheYellowPencilOnAClearBackground) {
-    for (const Picture& icon : WindowIcons()) {
+    for (const WindowIcon& icon : WindowIcons()) {
         if (icon.width == 32) {
             continue;
         }
@@ -47,7 +50,7 @@ TEST(WindowIcons, RendersShowTheYellowPencilOnAClearBackground) {
 // 16-pixel size is drawn on its own pixel grid instead: every pixel is clear or solid, and the
 // pencil's red gem shows.
 TEST(WindowIcons, TheSmallestIsDrawnOnItsPixelGridWithTheRedGem) {
-    const Picture& icon = WindowIcons().front();
+    const WindowIcon& icon = WindowIcons().front();
     ASSERT_EQ(icon.width, 16);
     int halfCovered = 0;
     int red = 0;
