@@ -12,6 +12,9 @@
 
 namespace {
 
+// Long enough for a window manager's notices about one change to have all come in.
+constexpr double kSettleSeconds = 0.25;
+
 std::vector<Window> stalePlaces;
 
 Atom windowState = None;
@@ -21,9 +24,16 @@ FormWindow* TopLevelForm(Window xid) {
     return form != nullptr && form->parent() == nullptr ? form : nullptr;
 }
 
+void AskStalePlaces(void*);
+
 void MarkStale(Window xid) {
     if (std::find(stalePlaces.begin(), stalePlaces.end(), xid) == stalePlaces.end()) {
         stalePlaces.push_back(xid);
+    }
+    // Notices come in bursts (a new window taken on, every step of a move): the place is asked
+    // once a burst has had time to end, off the way to a new window's first frame.
+    if (!Fl::has_timeout(AskStalePlaces)) {
+        Fl::add_timeout(kSettleSeconds, AskStalePlaces);
     }
 }
 
@@ -68,6 +78,7 @@ int TakeStructureEvent(void* native, void*) {
 }
 
 void AskStalePlaces(void*) {
+    Fl::remove_timeout(AskStalePlaces);
     if (stalePlaces.empty()) {
         return;
     }
@@ -89,5 +100,8 @@ void AskStalePlaces(void*) {
 void TrackFormPlaces() {
     windowState = XInternAtom(fl_display, "_NET_WM_STATE", False);
     Fl::add_system_handler(TakeStructureEvent, nullptr);
-    Fl::add_check(AskStalePlaces, nullptr);
+}
+
+void SettleFormPlaces() {
+    AskStalePlaces(nullptr);
 }

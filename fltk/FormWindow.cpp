@@ -11,6 +11,7 @@
 #include "fltk/EventTranslation.h"
 #include "fltk/FltkBackend.h"
 #include "fltk/FltkCanvas.h"
+#include "fltk/FormPlaceTracking.h"
 #include "fltk/NativeEdit.h"
 #include "fltk/NativeScrollBar.h"
 #include "fltk/UnmappedWindow.h"
@@ -113,6 +114,8 @@ void FormWindow::BringToFront() {
 }
 
 void FormWindow::Hide() {
+    // Shown again, the window goes where FLTK believes it was.
+    SettleFormPlaces();
     hide();
 }
 
@@ -161,6 +164,7 @@ void FormWindow::StartInteractiveMove() {
         return;
     }
     // No window manager move: follow the pointer ourselves until the left button goes up.
+    SettleFormPlaces();
     selfMoving_ = true;
     selfMoveOffset_ = {Fl::event_x_root() - x(), Fl::event_y_root() - y()};
     Fl::pushed(this);
