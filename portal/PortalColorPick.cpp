@@ -112,25 +112,11 @@ std::string PortalParentHandle(unsigned long xWindow) {
     return text;
 }
 
+// sd-bus calls back a plain function with our object as its data.
 struct PortalColorPick::Callbacks {
-    static int Started(sd_bus_message* reply, void* self, sd_bus_error*) {
-        static_cast<PortalColorPick*>(self)->OnStarted(reply);
-        return 0;
-    }
-    static int Owner(sd_bus_message* reply, void* self, sd_bus_error*) {
-        static_cast<PortalColorPick*>(self)->OnOwner(reply);
-        return 0;
-    }
-    static int Reply(sd_bus_message* reply, void* self, sd_bus_error*) {
-        static_cast<PortalColorPick*>(self)->OnReply(reply);
-        return 0;
-    }
-    static int Response(sd_bus_message* signal, void* self, sd_bus_error*) {
-        static_cast<PortalColorPick*>(self)->OnResponse(signal);
-        return 0;
-    }
-    static int OwnerChanged(sd_bus_message* signal, void* self, sd_bus_error*) {
-        static_cast<PortalColorPick*>(self)->OnOwnerChanged(signal);
+    template <void (PortalColorPick::*Handle)(sd_bus_message*)>
+    static int Call(sd_bus_message* message, void* self, sd_bus_error*) {
+        (static_cast<PortalColorPick*>(self)->*Handle)(message);
         return 0;
     }
 };
@@ -147,8 +133,7 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     }
     started_us_ = NowUs();
     parent_ = parentWindow;
-    std::string why;
-    bus_library_ = LoadSdBusLibrary(&why);
+    bus_library_ = LoadSdBusLibrary(nullptr);
     if (bus_library_ == nullptr) {
         Finish(PickOutcome::Failed, clBlack,
                "the D-Bus library libsystemd.so.0 (Debian package libsystemd0) is not installed");
@@ -163,13 +148,13 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     }
     // Watched before the owner is asked for, so its leaving cannot slip between the two.
     r = lib.add_match_async(bus_, nullptr, NameOwnerChangedMatch(kPortalName).c_str(),
-                            &Callbacks::OwnerChanged, nullptr, this);
+                            &Callbacks::Call<&PortalColorPick::OnOwnerChanged>, nullptr, this);
     // The portal usually starts on demand: have the bus start it (or find it running) before
     // asking who owns its name.
     if (r >= 0) {
-        r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
-                                  "StartServiceByName", &Callbacks::Started, this, "su",
-                                  kPortalName, 0u);
+        r = lib.call_method_async(
+            bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName, "StartServiceByName",
+            &Callbacks::Call<&PortalColorPick::OnStarted>, this, "su", kPortalName, 0u);
     }
     if (r < 0) {
         Finish(PickOutcome::Failed, clBlack,
@@ -213,7 +198,8 @@ void PortalColorPick::OnStarted(sd_bus_message* reply) {
         }
     }
     const int r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
-                                        "GetNameOwner", &Callbacks::Owner, this, "s", kPortalName);
+                                        "GetNameOwner", &Callbacks::Call<&PortalColorPick::OnOwner>,
+                                        this, "s", kPortalName);
     if (r < 0) {
         Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
@@ -249,15 +235,15 @@ void PortalColorPick::OnOwner(sd_bus_message* reply) {
     requestPath_ = kRequestPathPrefix + sender + "/" + token;
     // The owner's own connection leaving ends the request with it.
     int r = lib.add_match_async(bus_, nullptr, NameOwnerChangedMatch(owner_).c_str(),
-                                &Callbacks::OwnerChanged, nullptr, this);
+                                &Callbacks::Call<&PortalColorPick::OnOwnerChanged>, nullptr, this);
     if (r >= 0) {
         // Subscribed before the call, as the portal asks, so no response can slip by; the bus
         // handles one connection's messages in order.
         SubscribeResponse(requestPath_);
         r = lib.call_method_async(bus_, nullptr, owner_.c_str(), kPortalPath,
                                   "org.freedesktop.portal.Screenshot", "PickColor",
-                                  &Callbacks::Reply, this, "sa{sv}", parent_.c_str(), 1,
-                                  "handle_token", "s", token.c_str());
+                                  &Callbacks::Call<&PortalColorPick::OnReply>, this, "sa{sv}",
+                                  parent_.c_str(), 1, "handle_token", "s", token.c_str());
     }
     if (r < 0) {
         Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
@@ -269,8 +255,8 @@ void PortalColorPick::SubscribeResponse(const std::string& path) {
                               "',interface='org.freedesktop.portal.Request',member='Response',"
                               "path='" +
                               path + "'";
-    bus_library_->add_match_async(bus_, nullptr, match.c_str(), &Callbacks::Response, nullptr,
-                                  this);
+    bus_library_->add_match_async(bus_, nullptr, match.c_str(),
+                                  &Callbacks::Call<&PortalColorPick::OnResponse>, nullptr, this);
 }
 
 void PortalColorPick::OnReply(sd_bus_message* reply) {
@@ -354,6 +340,12 @@ short PortalColorPick::PollEvents() const {
     return events < 0 ? POLLIN : static_cast<short>(events);
 }
 
+std::uint64_t PortalColorPick::DueUs() const {
+    // The portal's first answer is due soon; the pick itself waits on the user.
+    const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
+    return started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u;
+}
+
 int PortalColorPick::TimeoutMs() const {
     if (Finished() || bus_ == nullptr) {
         return -1;
@@ -361,8 +353,7 @@ int PortalColorPick::TimeoutMs() const {
     if (more_pending_) {
         return 0;
     }
-    const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
-    std::uint64_t due = started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u;
+    std::uint64_t due = DueUs();
     std::uint64_t busDue = 0;
     if (bus_library_->get_timeout(bus_, &busDue) >= 0 && busDue != UINT64_MAX) {
         due = std::min(due, busDue);
@@ -392,8 +383,7 @@ bool PortalColorPick::Step() {
         more_pending_ = i + 1 == kMessagesPerStep;
     }
     if (!Finished()) {
-        const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
-        if (NowUs() >= started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u) {
+        if (NowUs() >= DueUs()) {
             Finish(PickOutcome::Failed, clUnreadablePixel,
                    handle_.empty() ? "the desktop portal did not answer in time"
                                    : "the desktop's colour picker did not finish in time");

@@ -61,6 +61,8 @@ class PortalColorPick {
     void OnReply(sd_bus_message* reply);
     void OnResponse(sd_bus_message* signal);
     void OnOwnerChanged(sd_bus_message* signal);
+    // When the pick gives up: the answer's limit before the portal has answered, then the pick's.
+    std::uint64_t DueUs() const;
     bool FromBus(sd_bus_message* message) const;
     bool FromPortal(sd_bus_message* message) const;
     void SubscribeResponse(const std::string& path);

@@ -33,7 +33,6 @@ LoadedLibrary Load() {
                      Resolve(handle, "sd_bus_get_unique_name", c.get_unique_name) &&
                      Resolve(handle, "sd_bus_add_match_async", c.add_match_async) &&
                      Resolve(handle, "sd_bus_call_method_async", c.call_method_async) &&
-                     Resolve(handle, "sd_bus_slot_unref", c.slot_unref) &&
                      Resolve(handle, "sd_bus_message_is_method_error", c.message_is_method_error) &&
                      Resolve(handle, "sd_bus_message_get_error", c.message_get_error) &&
                      Resolve(handle, "sd_bus_message_get_path", c.message_get_path) &&

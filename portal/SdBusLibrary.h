@@ -17,7 +17,6 @@ struct SdBusLibrary {
     decltype(&sd_bus_get_unique_name) get_unique_name = nullptr;
     decltype(&sd_bus_add_match_async) add_match_async = nullptr;
     decltype(&sd_bus_call_method_async) call_method_async = nullptr;
-    decltype(&sd_bus_slot_unref) slot_unref = nullptr;
     decltype(&sd_bus_message_is_method_error) message_is_method_error = nullptr;
     decltype(&sd_bus_message_get_error) message_get_error = nullptr;
     decltype(&sd_bus_message_get_path) message_get_path = nullptr;

@@ -1,6 +1,7 @@
 #include "desktop/selection/ClipboardOwner.h"
 
 #include "desktop/selection/PastedText.h"
+#include "desktop/x11display/OwnResource.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,12 +48,7 @@ ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text)
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);
     *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.event_mask = PropertyChangeMask;
-    window_ =
-        XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
-                      InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    window_ = CreatePropertyWindow(display_);
     // Says which process keeps the text, for whoever wonders why it is still pasteable.
     const long pid = getpid();
     XChangeProperty(display_, window_, atoms_->pid, XA_CARDINAL, 32, PropModeReplace,

@@ -1,11 +1,11 @@
 #include "desktop/selection/SelectionReceiver.h"
 
+#include "desktop/x11display/MonotonicClock.h"
 #include "desktop/x11display/OwnResource.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <ctime>
 #include <utility>
 
 struct SelectionReceiver::Atoms {
@@ -21,13 +21,6 @@ namespace {
 
 Atom Intern(Display* display, const char* name) {
     return XInternAtom(display, name, False);
-}
-
-std::uint64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 } // namespace
@@ -56,16 +49,11 @@ void SelectionReceiver::Request(Source source, unsigned long time, Done done) {
     if (Busy()) {
         Finish(std::nullopt);
     }
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.event_mask = PropertyChangeMask;
-    window_ =
-        XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
-                      InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    window_ = CreatePropertyWindow(display_);
     selection_ = source == Source::Clipboard ? atoms_->clipboard : XA_PRIMARY;
     time_ = time;
     transfer_ = std::make_unique<SelectionTransfer>();
-    deadline_.emplace(NowMs());
+    deadline_.emplace(MonotonicMs());
     done_ = std::move(done);
     Ask(atoms_->utf8);
 }
@@ -76,23 +64,17 @@ void SelectionReceiver::Ask(unsigned long target) {
     XFlush(display_);
 }
 
-void SelectionReceiver::GiveUp() {
-    if (Busy()) {
-        Finish(std::nullopt);
-    }
-}
-
 long SelectionReceiver::MsUntilGiveUp() const {
     if (!Busy() || !deadline_) {
         return -1;
     }
-    const std::uint64_t now = NowMs();
+    const std::uint64_t now = MonotonicMs();
     const std::uint64_t due = deadline_->GiveUpAtMs();
     return due <= now ? 0 : static_cast<long>(due - now);
 }
 
 void SelectionReceiver::GiveUpIfOverdue() {
-    if (Busy() && deadline_ && deadline_->Expired(NowMs())) {
+    if (Busy() && deadline_ && deadline_->Expired(MonotonicMs())) {
         Finish(std::nullopt);
     }
 }
@@ -167,7 +149,7 @@ void SelectionReceiver::ChunkArrived() {
 
 void SelectionReceiver::Act(SelectionTransfer::Step step) {
     // Whatever the owner's answer meant, it was an answer: the owner is not silent.
-    deadline_->Progressed(NowMs());
+    deadline_->Progressed(MonotonicMs());
     switch (step) {
     case SelectionTransfer::Step::AwaitChunk:
         break;

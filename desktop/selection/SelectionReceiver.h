@@ -34,11 +34,9 @@ class SelectionReceiver {
     SelectionReceiver& operator=(const SelectionReceiver&) = delete;
 
     // Asks the owner of `source` for its text; `done` runs once, from a later FilterEvent or
-    // from GiveUp. A transfer still running is abandoned first (its `done` gets nothing).
+    // from GiveUpIfOverdue. A transfer still running is abandoned first (its `done` gets nothing).
     void Request(Source source, unsigned long time, Done done);
     bool Busy() const { return window_ != 0; }
-    // Abandons the running transfer: the owner stalled.
-    void GiveUp();
     // Milliseconds until the running transfer is given up (TransferDeadline), -1 when none runs.
     long MsUntilGiveUp() const;
     // Gives the transfer up when its owner has been silent too long or it has taken too long.

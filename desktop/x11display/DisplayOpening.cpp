@@ -56,7 +56,8 @@ std::string Failure(const std::string& name, const std::string& cause) {
     return "cannot open the X display " + name + ": " + cause;
 }
 
-// WhyDisplayFailed without the program's name.
+// Why a display that XOpenDisplay refused could not be opened: no server listens at the
+// address the name gives, or one does and turned us away. Looks at the address only.
 std::string DisplayFailureReason(const std::string& name) {
     // [protocol/][host]:display[.screen]
     std::string rest = name;
@@ -87,10 +88,6 @@ std::string DisplayFailureReason(const std::string& name) {
 }
 
 } // namespace
-
-std::string WhyDisplayFailed(const std::string& name) {
-    return "tincturo: " + DisplayFailureReason(name);
-}
 
 DisplayOpening OpenDisplay(int lostDisplayStatus) {
     DisplayOpening opening;

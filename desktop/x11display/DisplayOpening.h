@@ -19,7 +19,3 @@ struct DisplayOpening {
 
 // A display lost later ends the process with lostDisplayStatus.
 DisplayOpening OpenDisplay(int lostDisplayStatus = 1);
-
-// Why a display that XOpenDisplay refused could not be opened: no server listens at the
-// address the name gives, or one does and turned us away. Looks at the address only.
-std::string WhyDisplayFailed(const std::string& name);

@@ -1,5 +1,6 @@
 #include "desktop/x11display/XErrorHandlers.h"
 
+#include "desktop/x11display/MonotonicClock.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
 #include <X11/Xproto.h>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -25,13 +25,6 @@ int linesThisWindow = 0;
 unsigned long unshown = 0;
 bool summaryAtExit = false;
 
-std::uint64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-}
-
 void ReportUnshown() {
     if (unshown > 0) {
         std::fprintf(stderr, "tincturo: %lu more X error%s not shown\n", unshown,
@@ -42,7 +35,7 @@ void ReportUnshown() {
 
 // True when this error may have a line of its own; counts it among the unshown otherwise.
 bool MayPrint() {
-    const std::uint64_t now = NowMs();
+    const std::uint64_t now = MonotonicMs();
     if (windowStartMs == 0 || now - windowStartMs >= 1000) {
         ReportUnshown();
         windowStartMs = now;
