@@ -36,7 +36,7 @@ void TForm2::LoadDefinition() {
             .Caption(label.caption)
             .Font(kTahoma);
     }
-    DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::kAboutCopyright, 123});
+    DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::kCopyright, 123});
     d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
         .Bounds(52, 151, 81, 20)
         .Bevels(bvSpace, bvLowered)

@@ -16,7 +16,6 @@
 #include "fltk/HintWindow.h"
 #include "fltk/InputMethod.h"
 #include "fltk/MenuSafeClose.h"
-#include "fltk/UnmappedWindow.h"
 #include "resources/Picture.h"
 #include "toolkit/TextWrap.h"
 
@@ -28,7 +27,6 @@
 #include <FL/x.H>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -125,7 +123,6 @@ FltkBackend::~FltkBackend() {
 
 void FltkBackend::SetProgramIcons(std::span<const WindowIcon> sizes) {
     icons_ = sizes;
-    SetUnmappedWindowIcons(sizes);
 }
 
 void FltkBackend::GiveErrorBoxIcons() {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class FieldPaste;
-class Fl_RGB_Image;
 class HintWindow;
 class MenuSafeClose;
 
@@ -30,6 +29,7 @@ class FltkBackend : public Backend {
     // The icon every window of the program gives the task bar and switchers (_NET_WM_ICON),
     // in each size given. The pixels must outlive the backend: they are not copied.
     void SetProgramIcons(std::span<const WindowIcon> sizes);
+    std::span<const WindowIcon> ProgramIcons() const { return icons_; }
     // The window manager's frame around a decorated window, learnt once.
     FrameExtents DecoratedFrame();
     // Pastes into the edits, once the display is open.

@@ -213,7 +213,7 @@ void FormWindow::show() {
     // The window manager reads the place, the title-bar functions and the maximised state when
     // it first takes the window on, so all are set before the window is mapped. FLTK lists
     // only WM_DELETE_WINDOW; ours replace them.
-    const Window window = CreateUnmappedWindow(*this, iconicRequested_);
+    const Window window = CreateUnmappedWindow(*this, iconicRequested_, backend_.ProgramIcons());
     AdvertiseWindowProtocols(fl_display, window);
     PrepareFirstMap(fl_display, window, x(), y(), border() != 0, maximizedRequested_);
     XMapWindow(fl_display, window);

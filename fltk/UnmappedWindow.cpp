@@ -54,9 +54,7 @@ void SetHints(Window xid, bool iconic) {
     XFree(hints);
 }
 
-std::span<const WindowIcon> windowIcons;
-
-void SetIcons(Window xid) {
+void SetIcons(Window xid, std::span<const WindowIcon> icons) {
     // Each size as its width, its height and its pixels, in longs: 8 bytes each here, so all
     // sizes would take 61 kB. They go out through a small buffer, replaced then appended to; the
     // window is not mapped yet, so nobody reads the property half written.
@@ -77,7 +75,7 @@ void SetIcons(Window xid) {
         }
         piece[used++] = value;
     };
-    for (const WindowIcon& icon : windowIcons) {
+    for (const WindowIcon& icon : icons) {
         put(icon.width);
         put(icon.height);
         for (const std::uint32_t pixel : icon.pixels) {
@@ -89,7 +87,7 @@ void SetIcons(Window xid) {
 
 } // namespace
 
-Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
+Window CreateUnmappedWindow(Fl_Window& window, bool iconic, std::span<const WindowIcon> icons) {
     fl_open_display();
     XSetWindowAttributes attributes{};
     attributes.event_mask = kTopLevelEvents;
@@ -124,10 +122,6 @@ Window CreateUnmappedWindow(Fl_Window& window, bool iconic) {
     XChangeProperty(fl_display, xid, XInternAtom(fl_display, "XdndAware", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&kXdndVersion), 1);
     SetHints(xid, iconic);
-    SetIcons(xid);
+    SetIcons(xid, icons);
     return xid;
-}
-
-void SetUnmappedWindowIcons(std::span<const WindowIcon> icons) {
-    windowIcons = icons;
 }

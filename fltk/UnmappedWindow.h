@@ -13,8 +13,5 @@ class Fl_Window;
 // state. This creates it the way make_xid does (same visual, events, hints, class, icons) but
 // leaves it unmapped and already handed to FLTK (Fl_X::set_xid): the caller adds what the window
 // manager must read first, then maps it. A window asked to start iconic says so in its hints.
-Window CreateUnmappedWindow(Fl_Window& window, bool iconic);
-
-// The icon sizes every window made here offers (_NET_WM_ICON). They are written straight from
-// the pixels given, which must outlive every window created after.
-void SetUnmappedWindowIcons(std::span<const WindowIcon> icons);
+// The window offers `icons` (_NET_WM_ICON), written straight from their pixels.
+Window CreateUnmappedWindow(Fl_Window& window, bool iconic, std::span<const WindowIcon> icons);

@@ -26,8 +26,7 @@ void TForm1::LoadDefinition() {
         .Bounds(456, 48, 185, 177)
         .TabOrder(0)
         .OnMouseMove(&TForm1::mainMouseMove);
-    auto strip =
-        DefineTitleStrip(d, {"Tincturo", {72, 4, 81, 16}, ProductTexts::kMainCopyright, 125});
+    auto strip = DefineTitleStrip(d, {"Tincturo", {72, 4, 81, 16}, ProductTexts::kCopyright, 125});
     strip.strip.TabOrder(0).OnMouseMove(&TForm1::mainMouseMove);
     strip.title.OnMouseMove(&TForm1::Label6MouseMove);
     strip.copyright.OnMouseMove(&TForm1::Label6MouseMove);

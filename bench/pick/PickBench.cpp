@@ -53,9 +53,6 @@ constexpr double kClickTargetMs = 5;
 constexpr int kMoves = 400;
 constexpr double kMovePaceMs = 4;
 constexpr double kRestSeconds = 5;
-// Under callgrind a start takes some fifty times as long.
-constexpr double kCallgrindTimeoutMs = 300000;
-constexpr int kCallgrindGraceMs = 60000;
 
 struct Options {
     std::string program;
@@ -423,9 +420,8 @@ int main(int argc, char** argv) {
             return static_cast<double>(value) / static_cast<double>(reference);
         };
         const auto figure = [](const CallgrindCounts& c) {
-            return Fixed(static_cast<double>(c.instructions) / 1e6, 2) + " M (callgrind), " +
-                   std::to_string(c.waits) + " waits (poll), " + std::to_string(c.flushes) +
-                   " flushes (writev)";
+            return Millions(c.instructions) + " (callgrind), " + std::to_string(c.waits) +
+                   " waits (poll), " + std::to_string(c.flushes) + " flushes (writev)";
         };
         PrintRow(
             "Instructions to grab, tincturo --pick", figure(*pick), "",

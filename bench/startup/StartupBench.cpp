@@ -41,9 +41,6 @@ constexpr double kFirstFrameTarget = 2.0;
 constexpr double kRssTarget = 1.25;
 constexpr double kInstructionsTarget = 1.25;
 constexpr double kRoundTripTarget = 1.5;
-// Under callgrind a start takes some fifty times as long.
-constexpr int kCallgrindTimeoutMs = 300000;
-constexpr int kCallgrindGraceMs = 60000;
 
 struct Candidate {
     enum class Role { Program, Floor, Peer };
@@ -210,10 +207,6 @@ bool CountInstructions(BenchDesktop& desktop, Candidate& c, const std::string& v
                      c.name.c_str(), c.counted->instructions, c.counted->waits, c.counted->flushes);
     }
     return c.counted.has_value();
-}
-
-std::string Millions(long long count) {
-    return Fixed(static_cast<double>(count) / 1e6, 2) + " M";
 }
 
 double Ratio(long long value, long long reference) {

@@ -20,10 +20,6 @@
 
 namespace {
 
-// Under callgrind a start takes some fifty times as long.
-constexpr int kCallgrindTimeoutMs = 300000;
-constexpr int kCallgrindGraceMs = 60000;
-
 int Usage() {
     std::fputs("usage: tincturo_startup_order --program PATH --valgrind PATH --output FILE\n",
                stderr);
@@ -63,10 +59,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string counts = "/tmp/tincturo-startup-order-" + std::to_string(getpid());
-    StartedCandidate started = StartCandidate(desktop,
-                                              {valgrind, "--tool=callgrind", "--demangle=no",
-                                               "--callgrind-out-file=" + counts, object.string()},
-                                              FrameRule::ColorBoxDrawn, kCallgrindTimeoutMs);
+    StartedCandidate started = StartCandidate(
+        desktop, UnderCallgrind(valgrind, counts, {object.string()}, {"--demangle=no"}),
+        FrameRule::ColorBoxDrawn, kCallgrindTimeoutMs);
     if (!started.Started()) {
         std::fprintf(stderr, "startup_order: %s under callgrind: %s\n", program.c_str(),
                      started.failure.c_str());

@@ -1,5 +1,7 @@
 #include "bench/support/Callgrind.h"
 
+#include "bench/support/Report.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -27,11 +29,17 @@ std::string FunctionName(const std::string& text, std::map<std::string, std::str
 } // namespace
 
 std::vector<std::string> UnderCallgrind(const std::string& valgrind, const std::string& outputPath,
-                                        const std::vector<std::string>& argv) {
+                                        const std::vector<std::string>& argv,
+                                        const std::vector<std::string>& options) {
     std::vector<std::string> command = {valgrind, "--tool=callgrind",
                                         "--callgrind-out-file=" + outputPath};
+    command.insert(command.end(), options.begin(), options.end());
     command.insert(command.end(), argv.begin(), argv.end());
     return command;
+}
+
+std::string Millions(long long count) {
+    return Fixed(static_cast<double>(count) / 1e6, 2) + " M";
 }
 
 std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path) {

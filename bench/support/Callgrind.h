@@ -15,10 +15,19 @@ struct CallgrindCounts {
     long long flushes = 0;
 };
 
+// Under callgrind a program runs some fifty times slower: how long its start may take, and how
+// long it has to write its counts once asked to end.
+constexpr int kCallgrindTimeoutMs = 300000;
+constexpr int kCallgrindGraceMs = 60000;
+
 // argv run under callgrind, which writes its counts to outputPath when the program ends (a
-// SIGTERM included).
+// SIGTERM included); `options` go to callgrind before the program.
 std::vector<std::string> UnderCallgrind(const std::string& valgrind, const std::string& outputPath,
-                                        const std::vector<std::string>& argv);
+                                        const std::vector<std::string>& argv,
+                                        const std::vector<std::string>& options = {});
+
+// A count in millions with two decimals, as the benchmarks print instructions.
+std::string Millions(long long count);
 
 // The counts of a callgrind output file; nothing when it is missing or has no totals.
 std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path);
