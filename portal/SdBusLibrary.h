@@ -15,8 +15,14 @@ struct SdBusLibrary {
     decltype(&sd_bus_get_timeout) get_timeout = nullptr;
     decltype(&sd_bus_process) process = nullptr;
     decltype(&sd_bus_get_unique_name) get_unique_name = nullptr;
-    decltype(&sd_bus_add_match_async) add_match_async = nullptr;
-    decltype(&sd_bus_call_method_async) call_method_async = nullptr;
+    decltype(&sd_bus_add_filter) add_filter = nullptr;
+    decltype(&sd_bus_send) send = nullptr;
+    decltype(&sd_bus_message_new_method_call) message_new_method_call = nullptr;
+    decltype(&sd_bus_message_appendv) message_appendv = nullptr;
+    decltype(&sd_bus_message_unref) message_unref = nullptr;
+    decltype(&sd_bus_message_get_type) message_get_type = nullptr;
+    decltype(&sd_bus_message_get_reply_cookie) message_get_reply_cookie = nullptr;
+    decltype(&sd_bus_message_is_signal) message_is_signal = nullptr;
     decltype(&sd_bus_message_is_method_error) message_is_method_error = nullptr;
     decltype(&sd_bus_message_get_error) message_get_error = nullptr;
     decltype(&sd_bus_message_get_path) message_get_path = nullptr;
