@@ -1,6 +1,8 @@
 #include "desktop/selection/ClipboardKeeping.h"
 
+#include "desktop/selection/ClipboardKeeper.h"
 #include "desktop/selection/ClipboardOwner.h"
+#include "desktop/selection/ProcessTitle.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
 #include <X11/Xatom.h>
@@ -24,10 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBackgroundReadyMs = 1000;
 // The descriptor the background owner reports on.
 constexpr int kReadyFd = 3;
-
-int EndQuietly(Display*) {
-    _exit(0);
-}
 
 // Leaves only the standard streams (on /dev/null) and the report descriptor open.
 void DetachDescriptors(int readyFd) {
@@ -60,34 +58,22 @@ void DetachDescriptors(int readyFd) {
     if (chdir("/") != 0) {
         _exit(1);
     }
+    // Not the program it came from, whose command line it would show for as long as it runs.
+    SetProcessTitle("tincturo clipboard keeper", "tincturo-keeper");
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
         std::signal(signal, SIG_DFL);
     }
-    XSetErrorHandler(RecordXErrorQuietly);
-    // The server has ended: no one is left to paste.
-    XSetIOErrorHandler(EndQuietly);
-    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
-    if (display == nullptr) {
-        _exit(1);
-    }
-    ClipboardOwner owner(display, text);
-    if (!owner.Take()) {
-        _exit(1);
-    }
-    const char ready = 'k';
-    if (write(kReadyFd, &ready, 1) != 1) {
-        _exit(1);
-    }
-    close(kReadyFd);
-    while (owner.Owned()) {
-        XEvent event{};
-        XNextEvent(display, &event);
-        owner.HandleEvent(event);
-    }
-    _exit(0);
+    const bool kept = KeepClipboard(displayName, text, [] {
+        const char ready = 'k';
+        if (write(kReadyFd, &ready, 1) != 1) {
+            _exit(1);
+        }
+        close(kReadyFd);
+    });
+    _exit(kept ? 0 : 1);
 }
 
 std::string SystemError(const char* what) {

@@ -80,6 +80,25 @@ Reply Convert(Display* d, Window requestor, Atom target, Atom property, int time
     return reply;
 }
 
+// The 8-bit text of a window property; empty when it is unset.
+std::string TextProperty(Display* d, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, property, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return text;
+}
+
 Window ClipboardOwner(Display* d) {
     return XGetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"));
 }
@@ -406,6 +425,116 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
     XSetSelectionOwner(d, AtomNamed(d, "CLIPBOARD"), requestor_, CurrentTime);
     XSync(d, False);
     EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
+}
+
+// Its resident memory in kB (VmRSS), 0 when it cannot be read.
+long ResidentKb(pid_t pid) {
+    std::istringstream status(ReadTextFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+TEST_F(PickCopyE2eTest, TheKeeperEndsWhenAnotherClientDestroysItsWindow) {
+    ASSERT_EQ(Pick({"--copy"}, XK_Return), 0);
+    Display* d = display_.get();
+    const Window owner = ClipboardOwner(d);
+    const pid_t keeper = ProcessOf(d, owner);
+    ASSERT_GT(keeper, 0);
+
+    // A destruction another client only tells of is none.
+    XEvent told{};
+    told.xdestroywindow.type = DestroyNotify;
+    told.xdestroywindow.event = owner;
+    told.xdestroywindow.window = owner;
+    XSendEvent(d, owner, False, NoEventMask, &told);
+    XSync(d, False);
+    EXPECT_EQ(Convert(d, requestor_, AtomNamed(d, "UTF8_STRING"), property_).bytes, kPickColor);
+    EXPECT_FALSE(ProcessEnded(keeper));
+
+    // CLIPBOARD goes to None with the window, and nothing tells the keeper it lost it.
+    XDestroyWindow(d, owner);
+    XSync(d, False);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs))
+        << "the keeper outlived its window";
+}
+
+// Requests that come faster than the keeper answers are answered in turn, not queued up in
+// its memory: its size after 100,000 of them is its size before.
+TEST_F(PickCopyE2eTest, TheKeepersMemoryStaysFlatUnderARequestFlood) {
+    ASSERT_EQ(Pick({"--copy"}, XK_Return), 0);
+    Display* d = display_.get();
+    const pid_t keeper = ProcessOf(d, ClipboardOwner(d));
+    ASSERT_GT(keeper, 0);
+    const Atom clipboard = AtomNamed(d, "CLIPBOARD");
+    const Atom targets[] = {AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TARGETS")};
+    // Answered once first, so that what the first answer costs is in the size before.
+    ASSERT_EQ(Convert(d, requestor_, targets[0], property_).bytes, kPickColor);
+    const long before = ResidentKb(keeper);
+    ASSERT_GT(before, 0);
+
+    constexpr int kRequests = 100000;
+    for (int sent = 0; sent < kRequests; sent += 1000) {
+        for (int i = 0; i < 1000; ++i) {
+            XConvertSelection(d, clipboard, targets[i % 2], property_, requestor_, CurrentTime);
+        }
+        // Our own answers are thrown away unread; the keeper's are still to come.
+        XSync(d, True);
+    }
+    // Once the keeper has caught up (a request that comes while it is behind is dropped),
+    // one asked for into a property of its own is answered: the flood is over.
+    const Atom last = AtomNamed(d, "TEST_LAST");
+    XEvent answer{};
+    const auto answered = [&] {
+        while (XCheckTypedWindowEvent(d, requestor_, SelectionNotify, &answer)) {
+            if (answer.xselection.property == last) {
+                return true;
+            }
+        }
+        XEventsQueued(d, QueuedAfterReading);
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            XConvertSelection(d, clipboard, targets[0], last, requestor_, CurrentTime);
+            XFlush(d);
+            return WaitUntil(answered, 500);
+        },
+        4 * kStartMs))
+        << "the keeper did not get through the flood";
+    EXPECT_EQ(TextProperty(d, requestor_, last), kPickColor);
+    const long after = ResidentKb(keeper);
+    EXPECT_LT(after - before, 1024) << "from " << before << " kB to " << after << " kB";
+    EXPECT_FALSE(ProcessEnded(keeper));
+}
+
+// In `ps`, the keeper says what it is, not the command line of the program it came from; its
+// window says on which machine the process it names runs.
+TEST_F(PickCopyE2eTest, TheKeeperIsNamedForWhatItIsAndNamesItsMachine) {
+    ASSERT_EQ(Pick({"--copy", "--format", "rgb"}, XK_Return), 0);
+    Display* d = display_.get();
+    const Window owner = ClipboardOwner(d);
+    const pid_t keeper = ProcessOf(d, owner);
+    ASSERT_GT(keeper, 0);
+    const std::string proc = "/proc/" + std::to_string(keeper);
+    EXPECT_EQ(ReadTextFile(proc + "/comm"), "tincturo-keeper\n");
+    std::string command = ReadTextFile(proc + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    while (!command.empty() && command.back() == ' ') {
+        command.pop_back();
+    }
+    EXPECT_EQ(command, "tincturo clipboard keeper");
+
+    char host[256] = "";
+    ASSERT_EQ(gethostname(host, sizeof host), 0);
+    XTextProperty machine{};
+    ASSERT_NE(XGetWMClientMachine(d, owner, &machine), 0) << "no WM_CLIENT_MACHINE";
+    EXPECT_EQ(machine.encoding, XA_STRING);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(machine.value), machine.nitems), host);
+    XFree(machine.value);
 }
 
 // The window program: a code copied from a field, then the program closed.
