@@ -18,10 +18,11 @@ bool OwnsClipboard(XDisplay* display, XWindowId window);
 std::optional<std::string> KeepClipboardInBackground(const std::string& displayName,
                                                      const std::string& text);
 
-// At the end of the program, for a text it owns on CLIPBOARD: hands the text to the clipboard
-// manager where one runs (the CLIPBOARD_MANAGER selection, converted to SAVE_TARGETS), waiting
-// for it kHandOverMs at most, and otherwise keeps it in the background as above. The display
-// must stay open until this returns; its event queue is used up. Nothing when the text is kept;
-// else why not.
+// At the end of the program, for a text it owns on CLIPBOARD: a window of ours takes the
+// selection and holds it until the clipboard manager (where one runs: the CLIPBOARD_MANAGER
+// selection, converted to SAVE_TARGETS, waited for kHandOverMs at most whatever other clients do
+// meanwhile) or the background keeper above has taken it, so CLIPBOARD never goes without an
+// owner. The display must stay open until this returns; its event queue is used up. Nothing when
+// the text is kept; else why not.
 inline constexpr int kHandOverMs = 400;
 std::optional<std::string> KeepClipboardAfterExit(XDisplay* display, const std::string& text);

@@ -8,8 +8,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <X11/Xutil.h>
+
 #include <iterator>
 #include <optional>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +22,11 @@ struct ClipboardOwner::Atoms : ClipboardAtoms {
 };
 
 namespace {
+
+// Requests that come while more events than this wait behind them are refused unread: the owner
+// is behind, and answering each in full would keep it behind (and, as each answer is written, the
+// connection reads more of the flood into memory).
+constexpr int kMaxBacklog = 256;
 
 struct StampChange {
     Window window;
@@ -46,14 +54,28 @@ ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text)
     XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);
     *atoms_ = {{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]}, atoms[6], atoms[7]};
     window_ = CreatePropertyWindow(display_);
-    // Says which process keeps the text, for whoever wonders why it is still pasteable.
+    // Its destruction by another client, which leaves the selection without an owner.
+    XSelectInput(display_, window_, PropertyChangeMask | StructureNotifyMask);
+    // Say which process keeps the text, for whoever wonders why it is still pasteable; a pid
+    // means something only with the machine it runs on.
+    utsname host{};
+    if (uname(&host) == 0) {
+        char* names[] = {host.nodename};
+        XTextProperty machine{};
+        if (XStringListToTextProperty(names, 1, &machine) != 0) {
+            XSetWMClientMachine(display_, window_, &machine);
+            XFree(machine.value);
+        }
+    }
     const long pid = getpid();
     XChangeProperty(display_, window_, atoms_->pid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 ClipboardOwner::~ClipboardOwner() {
-    XDestroyWindow(display_, window_);
+    if (window_ != 0) {
+        XDestroyWindow(display_, window_);
+    }
     XFlush(display_);
 }
 
@@ -70,6 +92,21 @@ bool ClipboardOwner::Take() {
 }
 
 bool ClipboardOwner::HandleEvent(const XEvent& event) {
+    if (window_ == 0) {
+        return false;
+    }
+    if (event.type == DestroyNotify) {
+        if (event.xdestroywindow.window != window_) {
+            return false;
+        }
+        // Only the server's notice counts; with the window the selection is gone too.
+        if (!event.xdestroywindow.send_event) {
+            window_ = 0;
+            owned_ = false;
+            gone_ = true;
+        }
+        return true;
+    }
     if (event.type == SelectionClear) {
         const XSelectionClearEvent& clear = event.xselectionclear;
         if (clear.window != window_ || clear.selection != atoms_->clipboard) {
@@ -88,6 +125,11 @@ bool ClipboardOwner::HandleEvent(const XEvent& event) {
     if (request.send_event || request.selection != atoms_->clipboard || request.requestor == None) {
         return true;
     }
+    // Behind a flood: dropped unanswered, since every answer written is a chance for the
+    // connection to read more of the flood while it waits for the server to take it.
+    if (XQLength(display_) > kMaxBacklog) {
+        return true;
+    }
     // A requestor that names no property is an old one: the answer goes in the target's name.
     const Atom property = request.property != None ? request.property : request.target;
     XSelectionEvent reply{};
@@ -104,8 +146,9 @@ bool ClipboardOwner::HandleEvent(const XEvent& event) {
         answered = Answer(request.requestor, property, request.target);
     }
     reply.property = answered ? property : None;
+    // Sent with the next flush, which the caller makes before it waits: one write for a burst
+    // of answers.
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display_);
     return true;
 }
 

@@ -10,7 +10,12 @@
 // several at once in a MULTIPLE request (as clipboard managers ask). Every request is another
 // client's word: one faked with XSendEvent, for another selection, or with no requestor gets no
 // answer; an unknown target is refused; a requestor that is gone makes the answer fail
-// harmlessly (the caller's X error handler must not end the process).
+// harmlessly (the caller's X error handler must not end the process). Under a flood it stays
+// small: answers go out in one write per burst, and requests that come while many events wait
+// behind them are refused unread.
+//
+// Its window names the process and the machine that keep the text (_NET_WM_PID,
+// WM_CLIENT_MACHINE).
 class ClipboardOwner {
   public:
     // The text is cut to the most a code field holds, so that one request always carries it.
@@ -22,11 +27,14 @@ class ClipboardOwner {
     // Takes CLIPBOARD with a timestamp from the server (one round trip). False when the server
     // did not give it to us.
     bool Take();
-    // Answers a request for our selection or notes its loss; leaves other events alone. True
-    // when the event was meant for us.
+    // Answers a request for our selection or notes its loss, or that of the window; leaves
+    // other events alone. True when the event was meant for us. Answers are queued, not
+    // flushed: flush before waiting for the next event (XNextEvent does).
     bool HandleEvent(const NativeXEvent& event);
-    // From Take() until another client takes the selection.
+    // From Take() until another client takes the selection or destroys the window.
     bool Owned() const { return owned_; }
+    // Another client destroyed the window (and with it our hold on the selection).
+    bool Gone() const { return gone_; }
     XWindowId Window() const { return window_; }
     // The server time at which we took the selection.
     unsigned long TakenAt() const { return takenAt_; }
@@ -42,4 +50,5 @@ class ClipboardOwner {
     XWindowId window_ = 0;
     unsigned long takenAt_ = 0;
     bool owned_ = false;
+    bool gone_ = false;
 };

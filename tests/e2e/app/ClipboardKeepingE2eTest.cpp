@@ -10,6 +10,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -538,11 +539,50 @@ TEST_F(PickCopyE2eTest, TheKeeperIsNamedForWhatItIsAndNamesItsMachine) {
 }
 
 // The window program: a code copied from a field, then the program closed.
-enum class Manager { Absent, Saving, Hanging };
+enum class Manager { Absent, Saving, Hanging, SavingWithoutTaking, Flooding };
 
 struct FieldCase {
     const char* label;
     Manager manager;
+    const char* option; // the clipboard manager's way of misbehaving, if any
+};
+
+// Whether CLIPBOARD ever had no owner while this watched, as the server reports every change
+// of its owner (X Fixes): a bridge to another clipboard drops the text at such a moment.
+class ClipboardGapWatch {
+  public:
+    explicit ClipboardGapWatch(Display* display) : display_(display) {
+        int errorBase = 0;
+        if (XFixesQueryExtension(display, &eventBase_, &errorBase)) {
+            XFixesSelectSelectionInput(
+                display, DefaultRootWindow(display), AtomNamed(display, "CLIPBOARD"),
+                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                    XFixesSelectionClientCloseNotifyMask);
+            XSync(display, False);
+            watching_ = true;
+        }
+    }
+
+    bool Watching() const { return watching_; }
+
+    // The changes reported so far: each new owner, "none" for a moment without one.
+    std::vector<std::string> Changes() {
+        XSync(display_, False);
+        XEvent event{};
+        while (XCheckTypedEvent(display_, eventBase_ + XFixesSelectionNotify, &event)) {
+            const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+            const bool none =
+                notice.subtype != XFixesSetSelectionOwnerNotify || notice.owner == None;
+            changes_.push_back(none ? "none" : "owner");
+        }
+        return changes_;
+    }
+
+  private:
+    Display* display_;
+    int eventBase_ = 0;
+    bool watching_ = false;
+    std::vector<std::string> changes_;
 };
 
 class FieldCopyAfterExitE2eTest : public ::testing::TestWithParam<FieldCase> {};
@@ -554,8 +594,8 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     pid_t managerPid = -1;
     if (GetParam().manager != Manager::Absent) {
         std::vector<std::string> argv = {CLIPBOARD_MANAGER_BINARY};
-        if (GetParam().manager == Manager::Hanging) {
-            argv.push_back("--ignore");
+        if (GetParam().option != nullptr) {
+            argv.push_back(GetParam().option);
         }
         managerPid = session.Server().StartProgram(argv);
         ASSERT_GT(managerPid, 0);
@@ -570,8 +610,22 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     ASSERT_EQ(copied, "#000000");
     const pid_t program = session.Pid();
 
+    ClipboardGapWatch gaps(d);
+    ASSERT_TRUE(gaps.Watching());
+    const auto closed = std::chrono::steady_clock::now();
     RequestClose(d, session.MainWindow());
     ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+    // The hand-over waits 0.4 s at most, then the keeper starts, whatever other clients do
+    // meanwhile; the rest of the limit is for the close itself on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(2000));
+    if (GetParam().manager == Manager::Flooding) {
+        session.Server().StopProgram(managerPid);
+    }
+    // From the field's owner to the one that keeps the code, with never a moment between.
+    const std::vector<std::string> changes = gaps.Changes();
+    EXPECT_FALSE(changes.empty());
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "none"), 0)
+        << "CLIPBOARD had no owner for a moment";
 
     const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Reply pasted =
@@ -599,11 +653,16 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, FieldCopyAfterExitE2eTest,
-                         ::testing::Values(FieldCase{"NoManager", Manager::Absent},
-                                           FieldCase{"ASavingManager", Manager::Saving},
-                                           FieldCase{"AHangingManager", Manager::Hanging}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Managers, FieldCopyAfterExitE2eTest,
+    ::testing::Values(FieldCase{"NoManager", Manager::Absent, nullptr},
+                      FieldCase{"ASavingManager", Manager::Saving, nullptr},
+                      FieldCase{"AHangingManager", Manager::Hanging, "--ignore"},
+                      // As XWayland's bridge in wlroots: "saved", but not taken over.
+                      FieldCase{"AManagerThatSavesWithoutTakingIt", Manager::SavingWithoutTaking,
+                                "--no-take"},
+                      FieldCase{"AManagerThatFloodsTheClipboard", Manager::Flooding, "--flood"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FieldCopyAfterExitE2eTestPlain, AProgramThatCopiedNothingLeavesTheClipboardAlone) {
     TincturoSession session;
