@@ -71,12 +71,14 @@ std::string RefusalText(const sd_bus_error* error) {
         Is(name, "org.freedesktop.DBus.Error.NameHasNoOwner")) {
         return "no desktop portal (xdg-desktop-portal) is running on the session bus";
     }
-    // The front-end offers the Screenshot portal only when a back-end of this desktop picks.
+    // The front-end offers the Screenshot portal only when a back-end of this desktop picks, and
+    // (newer front-ends) only with an Access back-end too: on sway, the wlroots back-end alone
+    // picks colours but gets no Screenshot portal.
     if (Is(name, "org.freedesktop.DBus.Error.UnknownMethod") ||
         Is(name, "org.freedesktop.DBus.Error.UnknownInterface") ||
         Is(name, "org.freedesktop.DBus.Error.UnknownObject")) {
-        return "the desktop portal has no colour picker (no portal back-end of this desktop "
-               "picks colours)";
+        return "the desktop portal offers no colour picker (none of this desktop's portal "
+               "back-ends picks colours, or one the portal needs alongside is missing)";
     }
     std::string text = "the desktop portal refused the pick";
     if (name != nullptr) {

@@ -345,12 +345,21 @@ TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     EXPECT_EQ(result.message, "the desktop portal stopped during the pick");
 }
 
-TEST_F(PortalColorPickTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
-    ASSERT_TRUE(bus_.StartPortal({"nopicker"})) << bus_.Failure();
-    const PickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.outcome, PickOutcome::Failed);
-    EXPECT_EQ(result.message, "the desktop portal has no colour picker (no portal back-end of "
-                              "this desktop picks colours)");
+// No back-end that picks, or one that picks without the Access back-end the front-end needs
+// beside it (the wlroots back-end alone, on sway): one clause true of both.
+TEST(PortalWithoutPickerTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
+    for (const char* mode : {"nopicker", "noaccess"}) {
+        SCOPED_TRACE(mode);
+        PrivatePortalBus bus;
+        ASSERT_TRUE(bus.IsRunning()) << bus.Failure();
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+        ASSERT_TRUE(bus.StartPortal({mode})) << bus.Failure();
+        const PickResult result = PickColorThroughPortal("");
+        EXPECT_EQ(result.outcome, PickOutcome::Failed);
+        EXPECT_EQ(result.message,
+                  "the desktop portal offers no colour picker (none of this desktop's portal "
+                  "back-ends picks colours, or one the portal needs alongside is missing)");
+    }
 }
 
 TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {

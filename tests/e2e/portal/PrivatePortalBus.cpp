@@ -132,8 +132,9 @@ bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode
         return false;
     }
     const bool noPicker = backendMode == std::vector<std::string>{"nopicker"};
+    const bool noAccess = backendMode == std::vector<std::string>{"noaccess"};
     std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
-    if (noPicker) {
+    if (noPicker || noAccess) {
         argv.push_back("silent");
     } else {
         argv.insert(argv.end(), backendMode.begin(), backendMode.end());
@@ -148,7 +149,8 @@ bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode
     std::ofstream(portals + "/tincturotest.portal")
         << "[portal]\nDBusName=" << kBackendName
         << "\nInterfaces=" << (noPicker ? "" : "org.freedesktop.impl.portal.Screenshot;")
-        << "org.freedesktop.impl.portal.Access;\nUseIn=" << kDesktopName << "\n";
+        << (noAccess ? "" : "org.freedesktop.impl.portal.Access;") << "\nUseIn=" << kDesktopName
+        << "\n";
     if (activatable) {
         // The bus starts the front-end at the first call, as a desktop's session bus does.
         std::ofstream(dir_ + "/services/org.freedesktop.portal.Desktop.service")

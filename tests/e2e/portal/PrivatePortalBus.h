@@ -24,7 +24,9 @@ class PrivatePortalBus {
 
     // Starts the test back-end with these arguments after its name ("pick 0.2 0.4 0.6",
     // "cancel", "end", "silent") and then the front-end, and waits until the portal is on the
-    // bus. "nopicker": a back-end that offers no colour pick, so the portal has none.
+    // bus. "nopicker": a back-end that offers no colour pick, so the portal has none;
+    // "noaccess": one that picks but has no Access interface, without which the front-end
+    // offers no colour pick either.
     bool StartPortal(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
     // The same, but the front-end is left for the bus to start at the first call to the portal.
     bool MakePortalActivatable(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
