@@ -22,6 +22,9 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kRequestPathPrefix = "/org/freedesktop/portal/desktop/request/";
 // At most this many messages per Step, so a flooding peer cannot keep the caller's loop here.
 constexpr int kMessagesPerStep = 64;
+// Read at the limit before the pick is given up: more than any portal sends, fewer than a flood
+// could keep the pick alive with.
+constexpr int kMessagesAtTheLimit = 4096;
 
 std::uint64_t NowUs() {
     timespec now{};
@@ -358,6 +361,7 @@ void PortalColorPick::OnReply(sd_bus_message* reply) {
         return;
     }
     handle_ = handle;
+    taken_us_ = NowUs();
     // An older portal may choose its own path; its response then comes there.
     if (handle_ != requestPath_ && SubscribeResponse(handle_) < 0) {
         Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
@@ -420,9 +424,12 @@ short PortalColorPick::PollEvents() const {
 }
 
 std::uint64_t PortalColorPick::DueUs() const {
-    // The portal's first answer is due soon; the pick itself waits on the user.
-    const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
-    return started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u;
+    // The portal's first answer is due soon; the pick itself waits on the user, from the moment
+    // the portal took the request: the time the desktop took to start its portal is not theirs.
+    if (handle_.empty()) {
+        return started_us_ + static_cast<std::uint64_t>(timeouts_.answer.count()) * 1000u;
+    }
+    return taken_us_ + static_cast<std::uint64_t>(timeouts_.pick.count()) * 1000u;
 }
 
 int PortalColorPick::TimeoutMs() const {
@@ -448,21 +455,12 @@ bool PortalColorPick::Step() {
     if (Finished()) {
         return true;
     }
-    more_pending_ = false;
-    for (int i = 0; i < kMessagesPerStep && !Finished(); ++i) {
-        const int r = bus_library_->process(bus_, nullptr);
-        if (r < 0) {
-            Finish(PickOutcome::Failed, clBlack,
-                   "the connection to the session bus broke during the pick");
-            break;
-        }
-        if (r == 0) {
-            break;
-        }
-        more_pending_ = i + 1 == kMessagesPerStep;
-    }
-    if (!Finished()) {
-        if (NowUs() >= DueUs()) {
+    more_pending_ = !Process(kMessagesPerStep);
+    // Past the limit, an answer that has come is still taken: everything already here is read
+    // first, so a queue of other messages ahead of it cannot turn it into a time-out.
+    if (!Finished() && NowUs() >= DueUs()) {
+        Process(kMessagesAtTheLimit);
+        if (!Finished()) {
             Finish(PickOutcome::Failed, clUnreadablePixel,
                    handle_.empty() ? "the desktop portal did not answer in time"
                                    : "the desktop's colour picker did not finish in time");
@@ -470,6 +468,21 @@ bool PortalColorPick::Step() {
     }
     if (Finished()) {
         Close();
+    }
+    return Finished();
+}
+
+bool PortalColorPick::Process(int most) {
+    for (int i = 0; i < most && !Finished(); ++i) {
+        const int r = bus_library_->process(bus_, nullptr);
+        if (r < 0) {
+            Finish(PickOutcome::Failed, clBlack,
+                   "the connection to the session bus broke during the pick");
+            return true;
+        }
+        if (r == 0) {
+            return true;
+        }
     }
     return Finished();
 }

@@ -15,7 +15,8 @@ struct PortalPickTimeouts {
     // Until the portal has taken the request (the call's reply): a bus or portal that does not
     // answer must not leave the pick hanging.
     std::chrono::milliseconds answer{10000};
-    // The whole pick, the user's time in the desktop's own picker included.
+    // The pick itself, from the moment the portal took the request: the user's time in the
+    // desktop's own picker.
     std::chrono::milliseconds pick{300000};
 };
 
@@ -83,6 +84,8 @@ class PortalColorPick {
     int SubscribeResponse(const std::string& path);
     // When the pick gives up: the answer's limit before the portal has answered, then the pick's.
     std::uint64_t DueUs() const;
+    // Handles at most `most` messages; true when none is left waiting (or the pick is over).
+    bool Process(int most);
     bool FromBus(sd_bus_message* message) const;
     bool FromPortal(sd_bus_message* message) const;
     void Finish(PickOutcome outcome, TColor color, std::string message);
@@ -99,6 +102,8 @@ class PortalColorPick {
     std::string parent_;
     std::vector<PendingCall> pending_;
     std::uint64_t started_us_ = 0;
+    // When the portal took the request: the pick's own limit counts from there.
+    std::uint64_t taken_us_ = 0;
     bool more_pending_ = false;
     PickResult result_;
     bool finished_ = false;

@@ -373,6 +373,19 @@ TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
 }
 
+// The pick's limit is the user's time in the desktop's picker: the time the desktop took to
+// start its portal does not count against it. Here the portal starts 1.5 s after it is asked
+// for and its picker answers 1 s after it opened, well within a 2 s limit.
+TEST_F(PortalColorPickTest, ASlowPortalStartLeavesThePickItsWholeTime) {
+    ASSERT_TRUE(bus_.MakePortalActivatable({"pick", "0.2", "0.4", "0.6", "1000"}, 1500))
+        << bus_.Failure();
+
+    const PickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 2s});
+
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
+}
+
 TEST_F(PortalColorPickTest, ABusWithoutThePortalSaysThatNoPortalRuns) {
     const PickResult result = PickColorThroughPortal("");
     EXPECT_EQ(result.outcome, PickOutcome::Failed);

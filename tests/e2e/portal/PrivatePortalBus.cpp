@@ -98,12 +98,12 @@ PrivatePortalBus::~PrivatePortalBus() {
 }
 
 bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, int timeoutMs) {
-    return StartPortalAs(backendMode, false, timeoutMs);
+    return StartPortalAs(backendMode, false, 0, timeoutMs);
 }
 
 bool PrivatePortalBus::MakePortalActivatable(const std::vector<std::string>& backendMode,
-                                             int timeoutMs) {
-    return StartPortalAs(backendMode, true, timeoutMs);
+                                             int startDelayMs) {
+    return StartPortalAs(backendMode, true, startDelayMs, 20000);
 }
 
 pid_t PrivatePortalBus::PortalPid() {
@@ -127,7 +127,7 @@ pid_t PrivatePortalBus::PortalPid() {
 }
 
 bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode, bool activatable,
-                                     int timeoutMs) {
+                                     int startDelayMs, int timeoutMs) {
     if (!IsRunning()) {
         return false;
     }
@@ -153,10 +153,16 @@ bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode
         << "\n";
     if (activatable) {
         // The bus starts the front-end at the first call, as a desktop's session bus does.
+        std::ostringstream start;
+        start << "/usr/bin/env XDG_DESKTOP_PORTAL_DIR=" << portals
+              << " XDG_CURRENT_DESKTOP=" << kDesktopName << " XDG_RUNTIME_DIR=" << dir_ << " "
+              << kFrontEnd << " -r";
         std::ofstream(dir_ + "/services/org.freedesktop.portal.Desktop.service")
-            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/env "
-            << "XDG_DESKTOP_PORTAL_DIR=" << portals << " XDG_CURRENT_DESKTOP=" << kDesktopName
-            << " XDG_RUNTIME_DIR=" << dir_ << " " << kFrontEnd << " -r\n";
+            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec="
+            << (startDelayMs > 0 ? "/bin/sh -c \"sleep " + std::to_string(startDelayMs / 1000.0) +
+                                       "; exec " + start.str() + "\""
+                                 : start.str())
+            << "\n";
         return true; // the bus watches its service folder
     }
     frontEndPid_ = SpawnChild({kFrontEnd, "-r"},
