@@ -1,11 +1,8 @@
 #include "desktop/selection/ClipboardKeeping.h"
 
-#include "desktop/selection/ClipboardKeeper.h"
 #include "desktop/selection/ClipboardOwner.h"
 #include "desktop/selection/ProcessTitle.h"
-#include "desktop/x11display/XErrorRecorder.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -15,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
+#include <memory>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,55 +65,28 @@ void DetachDescriptors(int readyFd) {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
         std::signal(signal, SIG_DFL);
     }
-    const bool kept = KeepClipboard(displayName, text, [] {
-        const char ready = 'k';
-        if (write(kReadyFd, &ready, 1) != 1) {
-            _exit(1);
-        }
-        close(kReadyFd);
-    });
-    _exit(kept ? 0 : 1);
+    const std::unique_ptr<ClipboardOwner> owner = ClipboardOwner::Connect(displayName, text);
+    if (!owner || !owner->Take()) {
+        _exit(1);
+    }
+    const char ready = 'k';
+    if (write(kReadyFd, &ready, 1) != 1) {
+        _exit(1);
+    }
+    close(kReadyFd);
+    owner->Serve();
+    _exit(0);
 }
 
 std::string SystemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-// Until `deadline`, or until done() holds, gives each event to `handle`. The events already read
-// come first, each without a write or a read of its own; only when none is left are the answers
-// sent and more read. `alsoWatch` (a descriptor, or -1) wakes the wait too, for done() to look.
-// False when the deadline came first.
-bool ServeUntil(Display* display, Clock::time_point deadline, int alsoWatch,
-                const std::function<void(const XEvent&)>& handle,
-                const std::function<bool()>& done) {
-    for (;;) {
-        while (!done() && Clock::now() < deadline && XQLength(display) > 0) {
-            XEvent event{};
-            XNextEvent(display, &event);
-            handle(event);
-        }
-        if (done()) {
-            return true;
-        }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        if (XEventsQueued(display, QueuedAfterFlush) > 0) {
-            continue;
-        }
-        pollfd watch[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoWatch, POLLIN, 0}};
-        poll(watch, alsoWatch >= 0 ? 2 : 1, static_cast<int>(left));
-    }
-}
-
 // Starts the background owner and waits, a second at most, for its report that it owns
-// CLIPBOARD. `handingOver`, when given, is our owner of the text until then: it answers
-// requests meanwhile, and loses the selection to the keeper directly, never leaving it without
-// an owner.
+// CLIPBOARD. `handingOver`, when given, holds the selection until then: it answers requests
+// meanwhile, and loses the selection to the keeper directly, never leaving it without an owner.
 std::optional<std::string> StartKeeper(const std::string& displayName, const std::string& text,
-                                       Display* display, ClipboardOwner* handingOver) {
+                                       ClipboardOwner* handingOver) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         return SystemError("cannot start the clipboard keeper");
@@ -134,23 +104,17 @@ std::optional<std::string> StartKeeper(const std::string& displayName, const std
         return SystemError("cannot start the clipboard keeper");
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(kBackgroundReadyMs);
-    const auto hasReported = [&] {
-        pollfd report{ready[0], POLLIN, 0};
-        return poll(&report, 1, 0) > 0;
-    };
+    pollfd report{ready[0], POLLIN, 0};
     if (handingOver != nullptr) {
-        ServeUntil(
-            display, deadline, ready[0],
-            [&](const XEvent& event) { handingOver->HandleEvent(event); }, hasReported);
+        handingOver->ServeUntil(deadline, ready[0]);
     } else {
-        pollfd report{ready[0], POLLIN, 0};
-        while (!hasReported() && Clock::now() < deadline) {
+        while (poll(&report, 1, 0) == 0 && Clock::now() < deadline) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             poll(&report, 1, static_cast<int>(std::max<long>(left, 0)));
         }
     }
-    const bool reported = hasReported();
+    const bool reported = poll(&report, 1, 0) > 0;
     char byte = 0;
     const bool kept = reported && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
@@ -164,47 +128,6 @@ std::optional<std::string> StartKeeper(const std::string& displayName, const std
     return std::string("the clipboard keeper could not take the clipboard");
 }
 
-// Offers the text to the clipboard manager (CLIPBOARD_MANAGER converted to SAVE_TARGETS) and
-// waits for its answer until `deadline`, answering the manager's requests meanwhile with
-// `owner`, which holds CLIPBOARD. True when the text no longer needs us: the manager (or a newer
-// copy) took the clipboard.
-bool HandToClipboardManager(Display* display, ClipboardOwner& owner, Clock::time_point deadline) {
-    const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
-    if (XGetSelectionOwner(display, manager) == None) {
-        return false;
-    }
-    const Atom saveTargets = XInternAtom(display, "SAVE_TARGETS", False);
-    const Atom property = XInternAtom(display, "_TINCTURO_SAVE_TARGETS", False);
-    const long targets[] = {static_cast<long>(XInternAtom(display, "UTF8_STRING", False)),
-                            static_cast<long>(XA_STRING)};
-    const Window window = owner.Window();
-    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(targets), 2);
-    XConvertSelection(display, manager, saveTargets, property, window, owner.TakenAt());
-    bool saved = false;
-    bool answered = false;
-    // Whatever other clients do meanwhile, the wait ends at the deadline.
-    ServeUntil(
-        display, deadline, -1,
-        [&](const XEvent& event) {
-            if (owner.HandleEvent(event)) {
-                return;
-            }
-            const XSelectionEvent& notify = event.xselection;
-            if (event.type == SelectionNotify && notify.requestor == window &&
-                notify.selection == manager && notify.target == saveTargets) {
-                answered = true;
-                saved = notify.property != None;
-            }
-        },
-        [&] { return answered || !owner.Owned(); });
-    if (!owner.Owned()) {
-        return !owner.Gone();
-    }
-    // A manager that saved takes the selection over; until it has, the text stays ours to keep.
-    return saved && !OwnsClipboard(display, window);
-}
-
 } // namespace
 
 bool OwnsClipboard(XDisplay* display, XWindowId window) {
@@ -214,23 +137,25 @@ bool OwnsClipboard(XDisplay* display, XWindowId window) {
 
 std::optional<std::string> KeepClipboardInBackground(const std::string& displayName,
                                                      const std::string& text) {
-    return StartKeeper(displayName, text, nullptr, nullptr);
+    return StartKeeper(displayName, text, nullptr);
 }
 
 std::optional<std::string> KeepClipboardAfterExit(XDisplay* display, const std::string& text) {
-    // Requestors may be gone by the time we answer: expected, not worth a message.
-    const ScopedXErrorRecording quiet(RecordXErrorQuietly);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverMs);
+    const std::string name = DisplayString(display);
     // Ours from the field's owner until the manager or the keeper takes it over, so CLIPBOARD
     // never goes without an owner: a bridge to another clipboard (XWayland's in wlroots) drops
-    // the text at such a moment.
-    ClipboardOwner owner(display, text);
-    if (!owner.Take()) {
+    // the text at such a moment. On a connection of its own, which reads no more than it answers.
+    const std::unique_ptr<ClipboardOwner> owner = ClipboardOwner::Connect(name, text);
+    if (!owner) {
+        return KeepClipboardInBackground(name, text);
+    }
+    if (!owner->Take()) {
         return std::nullopt; // a newer copy has taken its place
     }
-    if (HandToClipboardManager(display, owner, deadline)) {
+    if (owner->HandToManager(deadline)) {
         return std::nullopt;
     }
     // Destroyed by another client: nothing holds the selection for the keeper to take over.
-    return StartKeeper(DisplayString(display), text, display, owner.Gone() ? nullptr : &owner);
+    return StartKeeper(name, text, owner->Gone() ? nullptr : owner.get());
 }
