@@ -1,6 +1,6 @@
 #include "desktop/selection/ClipboardKeeping.h"
 
-#include "desktop/selection/ClipboardOwner.h"
+#include "desktop/selection/ClipboardKeeper.h"
 #include "desktop/selection/ProcessTitle.h"
 
 #include <X11/Xlib.h>
@@ -65,7 +65,7 @@ void DetachDescriptors(int readyFd) {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
         std::signal(signal, SIG_DFL);
     }
-    const std::unique_ptr<ClipboardOwner> owner = ClipboardOwner::Connect(displayName, text);
+    const std::unique_ptr<ClipboardKeeper> owner = ClipboardKeeper::Connect(displayName, text);
     if (!owner || !owner->Take()) {
         _exit(1);
     }
@@ -86,7 +86,7 @@ std::string SystemError(const char* what) {
 // CLIPBOARD. `handingOver`, when given, holds the selection until then: it answers requests
 // meanwhile, and loses the selection to the keeper directly, never leaving it without an owner.
 std::optional<std::string> StartKeeper(const std::string& displayName, const std::string& text,
-                                       ClipboardOwner* handingOver) {
+                                       ClipboardKeeper* handingOver) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         return SystemError("cannot start the clipboard keeper");
@@ -146,7 +146,7 @@ std::optional<std::string> KeepClipboardAfterExit(XDisplay* display, const std::
     // Ours from the field's owner until the manager or the keeper takes it over, so CLIPBOARD
     // never goes without an owner: a bridge to another clipboard (XWayland's in wlroots) drops
     // the text at such a moment. On a connection of its own, which reads no more than it answers.
-    const std::unique_ptr<ClipboardOwner> owner = ClipboardOwner::Connect(name, text);
+    const std::unique_ptr<ClipboardKeeper> owner = ClipboardKeeper::Connect(name, text);
     if (!owner) {
         return KeepClipboardInBackground(name, text);
     }

@@ -11,7 +11,7 @@
 bool OwnsClipboard(XDisplay* display, XWindowId window);
 
 // Starts a small background process that owns CLIPBOARD with `text` on the display named
-// `displayName` (DISPLAY when empty) and answers for it (desktop/selection/ClipboardOwner.h)
+// `displayName` (DISPLAY when empty) and answers for it (desktop/selection/ClipboardKeeper.h)
 // until another client takes the selection or destroys its window, then ends. It is detached (a
 // session of its own, standard streams on /dev/null, the root folder as its working folder, no
 // descriptor of ours), holds no file or lock, and names itself "tincturo clipboard keeper".

@@ -1,4 +1,4 @@
-#include "desktop/selection/ClipboardOwner.h"
+#include "desktop/selection/ClipboardKeeper.h"
 
 #include "desktop/selection/PastedText.h"
 
@@ -32,8 +32,8 @@ int Type(const xcb_generic_event_t& event) {
 
 } // namespace
 
-std::unique_ptr<ClipboardOwner> ClipboardOwner::Connect(const std::string& displayName,
-                                                        std::string text) {
+std::unique_ptr<ClipboardKeeper> ClipboardKeeper::Connect(const std::string& displayName,
+                                                          std::string text) {
     int screenNumber = 0;
     xcb_connection_t* c =
         xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
@@ -49,11 +49,11 @@ std::unique_ptr<ClipboardOwner> ClipboardOwner::Connect(const std::string& displ
         xcb_disconnect(c);
         return nullptr;
     }
-    return std::unique_ptr<ClipboardOwner>(
-        new ClipboardOwner(c, screens.data->root, std::move(text)));
+    return std::unique_ptr<ClipboardKeeper>(
+        new ClipboardKeeper(c, screens.data->root, std::move(text)));
 }
 
-ClipboardOwner::ClipboardOwner(xcb_connection_t* connection, xcb_window_t root, std::string text)
+ClipboardKeeper::ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root, std::string text)
     : c_(connection), text_(std::move(text)) {
     text_.resize(Utf8PrefixLength(text_, kMaxFieldBytes));
     const char* names[] = {"CLIPBOARD",
@@ -105,7 +105,7 @@ ClipboardOwner::ClipboardOwner(xcb_connection_t* connection, xcb_window_t root, 
                         &process);
 }
 
-ClipboardOwner::~ClipboardOwner() {
+ClipboardKeeper::~ClipboardKeeper() {
     if (!gone_) {
         xcb_destroy_window(c_, window_);
     }
@@ -113,7 +113,7 @@ ClipboardOwner::~ClipboardOwner() {
     xcb_disconnect(c_);
 }
 
-bool ClipboardOwner::Take() {
+bool ClipboardKeeper::Take() {
     // An empty append changes nothing but tells us the server's time. Nobody knows the window
     // yet: whatever else comes first is nothing of ours.
     xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, stamp_, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -138,7 +138,7 @@ bool ClipboardOwner::Take() {
     return owned_;
 }
 
-bool ClipboardOwner::HandToManager(Clock::time_point deadline) {
+bool ClipboardKeeper::HandToManager(Clock::time_point deadline) {
     const Freed<xcb_get_selection_owner_reply_t> manager(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, manager_), nullptr));
     if (!manager || manager->owner == XCB_NONE) {
@@ -169,7 +169,7 @@ bool ClipboardOwner::HandToManager(Clock::time_point deadline) {
     return !owned_ && !gone_;
 }
 
-void ClipboardOwner::ServeUntil(Clock::time_point deadline, int descriptor) {
+void ClipboardKeeper::ServeUntil(Clock::time_point deadline, int descriptor) {
     Run(
         deadline, descriptor, [](const xcb_generic_event_t&) {},
         [descriptor] {
@@ -178,12 +178,12 @@ void ClipboardOwner::ServeUntil(Clock::time_point deadline, int descriptor) {
         });
 }
 
-void ClipboardOwner::Serve() {
+void ClipboardKeeper::Serve() {
     Run(
         std::nullopt, -1, [](const xcb_generic_event_t&) {}, [this] { return !owned_; });
 }
 
-xcb_generic_event_t* ClipboardOwner::NextEvent(bool wait) {
+xcb_generic_event_t* ClipboardKeeper::NextEvent(bool wait) {
     if (xcb_generic_event_t* event = xcb_poll_for_queued_event(c_)) {
         ++inARow_;
         wasBehind_ = wasBehind_ || inARow_ > kMaxBacklog;
@@ -201,9 +201,9 @@ xcb_generic_event_t* ClipboardOwner::NextEvent(bool wait) {
     return wait ? xcb_wait_for_event(c_) : xcb_poll_for_event(c_);
 }
 
-void ClipboardOwner::Run(std::optional<Clock::time_point> deadline, int descriptor,
-                         const std::function<void(const xcb_generic_event_t&)>& other,
-                         const std::function<bool()>& done) {
+void ClipboardKeeper::Run(std::optional<Clock::time_point> deadline, int descriptor,
+                          const std::function<void(const xcb_generic_event_t&)>& other,
+                          const std::function<bool()>& done) {
     const bool untimed = !deadline && descriptor < 0;
     while (!done()) {
         if (deadline && Clock::now() >= *deadline) {
@@ -232,7 +232,7 @@ void ClipboardOwner::Run(std::optional<Clock::time_point> deadline, int descript
     }
 }
 
-bool ClipboardOwner::Handle(const xcb_generic_event_t& event, bool behind) {
+bool ClipboardKeeper::Handle(const xcb_generic_event_t& event, bool behind) {
     switch (Type(event)) {
     case XCB_DESTROY_NOTIFY: {
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
@@ -276,7 +276,7 @@ bool ClipboardOwner::Handle(const xcb_generic_event_t& event, bool behind) {
     }
 }
 
-void ClipboardOwner::AnswerRequest(const xcb_selection_request_event_t& request) {
+void ClipboardKeeper::AnswerRequest(const xcb_selection_request_event_t& request) {
     // A requestor that names no property is an old one: the answer goes in the target's name.
     const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
     bool answered = false;
@@ -298,7 +298,7 @@ void ClipboardOwner::AnswerRequest(const xcb_selection_request_event_t& request)
                    reinterpret_cast<const char*>(&notify));
 }
 
-bool ClipboardOwner::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+bool ClipboardKeeper::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
     const std::optional<ClipboardAnswer> answer = AnswerTarget(atoms_, text_, takenAt_, target);
     if (!answer) {
         return false;
@@ -316,14 +316,14 @@ bool ClipboardOwner::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_ato
     return true;
 }
 
-bool ClipboardOwner::Quiet() const {
+bool ClipboardKeeper::Quiet() const {
     // Reading the pairs is a round trip, which reads every event the server sent before its
     // reply: asked only when the server has nothing more for us.
     pollfd connection{xcb_get_file_descriptor(c_), POLLIN, 0};
     return poll(&connection, 1, 0) == 0;
 }
 
-bool ClipboardOwner::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property) {
+bool ClipboardKeeper::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property) {
     // One pair more than is answered: a longer list is refused rather than read without end.
     const Freed<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c_,

@@ -30,18 +30,18 @@
 // until it has caught up, and gives back what a burst took; a MULTIPLE request, which needs a
 // round trip and so would read every event before its reply, is answered only while nothing
 // else waits.
-class ClipboardOwner {
+class ClipboardKeeper {
   public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kMaxBacklog = 256;
 
     // Connects to the display `displayName` (DISPLAY when empty); nothing when it cannot. The
     // text is cut to the most a code field holds, so that one request always carries it.
-    static std::unique_ptr<ClipboardOwner> Connect(const std::string& displayName,
-                                                   std::string text);
-    ~ClipboardOwner();
-    ClipboardOwner(const ClipboardOwner&) = delete;
-    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+    static std::unique_ptr<ClipboardKeeper> Connect(const std::string& displayName,
+                                                    std::string text);
+    ~ClipboardKeeper();
+    ClipboardKeeper(const ClipboardKeeper&) = delete;
+    ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
 
     // Takes CLIPBOARD with a timestamp from the server (a round trip). False when the server did
     // not give it to us.
@@ -62,7 +62,7 @@ class ClipboardOwner {
     void Serve();
 
   private:
-    ClipboardOwner(xcb_connection_t* connection, xcb_window_t root, std::string text);
+    ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root, std::string text);
     // Gives events to Handle, and those that are not ours to `other`, until done() holds, the
     // deadline (if any) has come, the selection is lost, or the server ends; also wakes when
     // `descriptor` (or -1) becomes readable, for done() to look.
