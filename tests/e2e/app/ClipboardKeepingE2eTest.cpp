@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -192,14 +193,16 @@ class PickCopyE2eTest : public ::testing::Test {
     }
 
     // Runs the pick with these arguments after --pick, ends it with `key`; its status.
-    std::optional<int> Pick(const std::vector<std::string>& arguments, KeySym key) {
+    std::optional<int> Pick(const std::vector<std::string>& arguments, KeySym key,
+                            const std::vector<std::string>& envChanges = {}) {
         input_->MoveTo(100, 100);
         std::filesystem::remove(dir_ + "/out");
         std::filesystem::remove(dir_ + "/err");
         std::vector<std::string> argv = {TINCTURO_BINARY, "--pick"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        pid_ = SpawnChildWithOutputs(argv, {"DISPLAY=" + server_->DisplayName()}, dir_ + "/out",
-                                     dir_ + "/err");
+        std::vector<std::string> env = {"DISPLAY=" + server_->DisplayName()};
+        env.insert(env.end(), envChanges.begin(), envChanges.end());
+        pid_ = SpawnChildWithOutputs(argv, env, dir_ + "/out", dir_ + "/err");
         if (pid_ <= 0) {
             return std::nullopt;
         }
@@ -466,7 +469,20 @@ TEST_F(PickCopyE2eTest, TheKeeperEndsWhenAnotherClientDestroysItsWindow) {
 // Requests that come faster than the keeper answers are answered in turn, not queued up in
 // its memory: its size after 100,000 of them is its size before.
 TEST_F(PickCopyE2eTest, TheKeepersMemoryStaysFlatUnderARequestFlood) {
-    ASSERT_EQ(Pick({"--copy"}, XK_Return), 0);
+    std::vector<std::string> env;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back (its quarantine) to catch late uses: with it,
+    // every event ever read would count, however promptly it was freed. Its allocator also keeps
+    // what a burst took, which the keeper gives back elsewhere: some 2.5 MB, after 100,000
+    // requests as after 400,000 (Xlib's queue had grown by 21 MB).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    env.push_back("ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
+                  ":quarantine_size_mb=0");
+    constexpr long kFloodAllowanceKb = 4096;
+#else
+    constexpr long kFloodAllowanceKb = 1024;
+#endif
+    ASSERT_EQ(Pick({"--copy"}, XK_Return, env), 0);
     Display* d = display_.get();
     const pid_t keeper = ProcessOf(d, ClipboardOwner(d));
     ASSERT_GT(keeper, 0);
@@ -508,7 +524,8 @@ TEST_F(PickCopyE2eTest, TheKeepersMemoryStaysFlatUnderARequestFlood) {
         << "the keeper did not get through the flood";
     EXPECT_EQ(TextProperty(d, requestor_, last), kPickColor);
     const long after = ResidentKb(keeper);
-    EXPECT_LT(after - before, 1024) << "from " << before << " kB to " << after << " kB";
+    EXPECT_LT(after - before, kFloodAllowanceKb)
+        << "from " << before << " kB to " << after << " kB";
     EXPECT_FALSE(ProcessEnded(keeper));
 }
 
