@@ -632,9 +632,11 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     const auto closed = std::chrono::steady_clock::now();
     RequestClose(d, session.MainWindow());
     ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
-    // The hand-over waits 0.4 s at most, then the keeper starts, whatever other clients do
-    // meanwhile; the rest of the limit is for the close itself on a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(2000));
+    // The hand-over waits 0.4 s at most, then the keeper starts (it has 1 s to report),
+    // whatever other clients do meanwhile: about 0.45 s in all here with a flooding client. The
+    // rest of the limit is for the close itself, and for a machine that the flood, the server
+    // and a sanitizer build keep busy; a client that held the program kept it for 42 s and more.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(5000));
     if (GetParam().manager == Manager::Flooding) {
         session.Server().StopProgram(managerPid);
     }
