@@ -18,8 +18,7 @@ bool IsControl(std::string_view character) {
     if (character.size() == 1) {
         return lead < 0x20 || lead == 0x7F;
     }
-    return character.size() == 2 && lead == 0xC2 &&
-           static_cast<unsigned char>(character[1]) < 0xA0;
+    return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
 } // namespace
