@@ -64,10 +64,40 @@ build_program() {
 }
 
 # need_display SCRIPT: stops with a message, before anything is installed or built, when there
-# is no X display to show the program on.
+# is no X display to show the program on: DISPLAY is not set, is not a display name, or nothing
+# accepts a connection at the address it names. The addresses are those Xlib tries, as the
+# program's own message looks at them (desktop/x11display/DisplayOpening.cpp): for :n or unix:n
+# the abstract socket, then the file /tmp/.X11-unix/Xn; for host:n, TCP port 6000 + n. Perl
+# connects, because perl-base is on every Debian system, a minimal one too, and the shell has no
+# way to reach a Unix socket. A server that accepts and then refuses us (not authorised) is left
+# to the program, which says so.
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then
     echo "$1: no X display (DISPLAY is not set); run it inside an X session." >&2
+    exit 1
+  fi
+  local why
+  if ! why=$(perl -MIO::Socket::UNIX -MIO::Socket::IP -e '
+      my $name = $ARGV[0];
+      # [protocol/][host]:display[.screen]
+      (my $rest = $name) =~ s{^[^/]*/}{};
+      my ($host, $number) = $rest =~ /^(.*):(\d+)(?:\.\d+)?$/
+        or print("that is not a display name (it looks like :0)\n"), exit 1;
+      $number <= 60000 or print("that is not a display name (it looks like :0)\n"), exit 1;
+      if ($host eq "" || $host eq "unix") {
+        my $path = "/tmp/.X11-unix/X$number";
+        exit 0 if IO::Socket::UNIX->new(Peer => "\0$path");
+        exit 0 if IO::Socket::UNIX->new(Peer => $path);
+        print "no X server is running there (nothing accepts a connection at $path: $!)\n";
+      } else {
+        $host =~ s/^\[(.*)\]$/$1/;
+        my $port = 6000 + $number;
+        exit 0 if IO::Socket::IP->new(PeerHost => $host, PeerPort => $port, Timeout => 5);
+        print "no X server is running there (nothing accepts a connection at $host port $port: ",
+          "$@)\n";
+      }
+      exit 1' -- "$DISPLAY"); then
+    echo "$1: cannot open the X display $DISPLAY: $why" >&2
     exit 1
   fi
 }
