@@ -12,7 +12,5 @@ void TEdit::SetText(const std::string& text) {
         return;
     }
     text_ = text;
-    if (TForm* form = Form()) {
-        form->SyncNativeControl(*this);
-    }
+    Invalidate();
 }

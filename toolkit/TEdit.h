@@ -10,8 +10,6 @@ class TEdit : public TWinControl {
 
     bool AutoSelect = true;
 
-    bool IsNative() const override { return true; }
-
     const std::string& Text() const { return text_; }
     // Replaced, and the widget updated, only when it differs.
     void SetText(const std::string& text);

@@ -14,9 +14,7 @@ void TScrollBar::SetPosition(int position) {
         return;
     }
     position_ = clamped;
-    if (TForm* form = Form()) {
-        form->SyncNativeControl(*this);
-    }
+    Invalidate();
     if (OnChange) {
         OnChange(this);
     }

@@ -27,8 +27,6 @@ class TScrollBar : public TWinControl {
     int PageSize = 0;
     TNotifyEvent OnChange;
 
-    bool IsNative() const override { return true; }
-
     int Position() const { return position_; }
     // Clamps into Min..Max; an equal value does nothing; otherwise stores, moves the thumb and
     // raises OnChange before returning, so the handler already reads the new position.
