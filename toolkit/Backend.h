@@ -13,7 +13,7 @@ class TWinControl;
 
 // One native top-level window per form. Client coordinates are the form's; screen positions are
 // of the outer frame. The window hands its events to the form: TForm::MousePress and the other
-// mouse entry points, KeyPress, WindowFocusChanged, CloseRequested, ClientResized and Paint.
+// mouse entry points, KeyDown, WindowFocusChanged, CloseRequested, ClientResized and Paint.
 class NativeWindow {
   public:
     virtual ~NativeWindow() = default;

@@ -233,7 +233,7 @@ void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
     }
 }
 
-void TForm::KeyPress(const TKeyEvent& key) {
+void TForm::KeyDown(const TKeyEvent& key) {
     Dispatch([&] {
         application_.Hints().Cancel();
         if (key.Key == TKey::kTab && (key.Shift & (ssCtrl | ssAlt)) == 0) {

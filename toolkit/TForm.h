@@ -61,7 +61,7 @@ class TForm : public TWinControl {
     void MouseLeave();
     // A key pressed while the window has the keyboard focus: Tab and Shift+Tab move the focus,
     // anything else goes to the active control.
-    void KeyPress(const TKeyEvent& key);
+    void KeyDown(const TKeyEvent& key);
     // The window gained or lost the keyboard focus.
     void WindowFocusChanged(bool focused);
     bool HasWindowFocus() const { return windowFocused_; }
