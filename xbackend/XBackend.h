@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/screen/ScreenGeometry.h"
+#include "desktop/windowmanager/FrameExtents.h"
 #include "desktop/x11display/XDisplay.h"
 #include "resources/WindowIcons.h"
 #include "toolkit/Backend.h"
