@@ -242,6 +242,13 @@ void FillPolygon(Canvas& canvas, std::span<const TPoint> corners, Rgb color) {
     }
 }
 
+void PaintPolygon(Canvas& canvas, std::span<const TPoint> corners, Rgb color) {
+    FillPolygon(canvas, corners, color);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        DrawLine(canvas, corners[i], corners[(i + 1) % corners.size()], color);
+    }
+}
+
 void DrawLine(Canvas& canvas, TPoint from, TPoint to, Rgb color) {
     if (from.Y == to.Y || from.X == to.X) {
         const int left = std::min(from.X, to.X);

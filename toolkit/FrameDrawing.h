@@ -52,5 +52,8 @@ void DrawDottedRect(Canvas& canvas, const TRect& rect, Rgb color);
 // A filled polygon whose corners are pixel centres: pixel (x, y) is painted when the point
 // (x, y) lies inside, or on an edge with the inside to its right or below.
 void FillPolygon(Canvas& canvas, std::span<const TPoint> corners, Rgb color);
+// The classic filled polygon (an arrow's triangle): filled as above, then outlined with
+// DrawLine through every corner, which adds its right and bottom edges.
+void PaintPolygon(Canvas& canvas, std::span<const TPoint> corners, Rgb color);
 // A one-pixel line with both end points painted.
 void DrawLine(Canvas& canvas, TPoint from, TPoint to, Rgb color);
