@@ -101,6 +101,30 @@ void TForm::Show() {
     native_->Show(windowState_);
 }
 
+void TForm::ShowModal() {
+    TForm* const outer = application_.modalForm_;
+    application_.modalForm_ = this;
+    struct Restore {
+        TApplication& application;
+        TForm* outer;
+        ~Restore() { application.modalForm_ = outer; }
+    } restore{application_, outer};
+    Show();
+    application_.GetBackend().RunMessageLoop(
+        [this] { return !Visible || application_.Terminated(); });
+    Hide();
+}
+
+void TForm::MoveTo(int left, int top) {
+    CreateHandle();
+    positionPending_ = false;
+    native_->MoveTo(left, top);
+}
+
+bool TForm::InputBlocked() const {
+    return application_.ModalForm() != nullptr && application_.ModalForm() != this;
+}
+
 void TForm::Hide() {
     if (!Visible) {
         return;
@@ -125,6 +149,9 @@ TControl* TForm::EventTarget(TPoint at) {
 }
 
 void TForm::MousePress(TMouseButton button, TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] {
         application_.Hints().Cancel();
         // The focus moves before the press is delivered: an edit places its caret in a
@@ -140,6 +167,9 @@ void TForm::MousePress(TMouseButton button, TShiftState shift, TPoint at) {
 }
 
 void TForm::MouseMove(TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] {
         TControl* target = dispatcher_.Move(shift, at);
         if (target != hoverControl_ && native_) {
@@ -151,6 +181,9 @@ void TForm::MouseMove(TShiftState shift, TPoint at) {
 }
 
 void TForm::MouseRelease(TMouseButton button, TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] { dispatcher_.Release(button, shift, at); });
 }
 
@@ -234,6 +267,9 @@ void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
 }
 
 void TForm::KeyDown(const TKeyEvent& key) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] {
         application_.Hints().Cancel();
         if (key.Key == TKey::kTab && (key.Shift & (ssCtrl | ssAlt)) == 0) {
@@ -259,6 +295,9 @@ void TForm::WindowFocusChanged(bool focused) {
 }
 
 void TForm::CloseRequested() {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] { Close(); });
 }
 

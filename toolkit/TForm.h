@@ -50,6 +50,12 @@ class TForm : public TWinControl {
     // Places the window centred on the primary screen while that rule is pending (first
     // showing only), makes it visible, raises and activates it.
     void Show();
+    // Shows the form and handles events until it hides (or the application ends); meanwhile
+    // every other form ignores the mouse, the keys and the window manager's close. Hides it
+    // before returning.
+    void ShowModal();
+    // Places the window's outer top-left corner on the screen; the centring rule is dropped.
+    void MoveTo(int left, int top);
     void Hide();
     // The main form terminates the application (without hiding first); any other form hides.
     void Close();
@@ -100,6 +106,8 @@ class TForm : public TWinControl {
     // control cut off by the client area, or on a form not yet shown, measures nothing.
     void AdjustSizesThatMayShow();
     void PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty);
+    // Another form is modal: input to this one is ignored.
+    bool InputBlocked() const;
     std::vector<TWinControl*> TabStops() const;
     void FocusByKeyboard(TWinControl& control);
     void MoveFocus(TWinControl* control, bool byKeyboard);
