@@ -5,6 +5,7 @@
 #include "desktop/x11display/XDisplay.h"
 #include "resources/WindowIcons.h"
 #include "toolkit/Backend.h"
+#include "xbackend/ClickCounter.h"
 #include "xbackend/EventLoop.h"
 
 #include <map>
@@ -47,6 +48,7 @@ class XBackend : public Backend {
     // The X time of the last user event, for requests that must name one.
     unsigned long LastEventTime() const { return lastEventTime_; }
     void NoteEventTime(unsigned long time) { lastEventTime_ = time; }
+    ClickCounter& Clicks() { return clicks_; }
     void WindowCreated(unsigned long window, XFormWindow* form) { windows_[window] = form; }
     void WindowDestroyed(unsigned long window) { windows_.erase(window); }
 
@@ -85,4 +87,5 @@ class XBackend : public Backend {
     std::map<TSelection, std::unique_ptr<ClipboardOwner>> owners_;
     std::map<unsigned long, XFormWindow*> windows_;
     unsigned long lastEventTime_ = 0;
+    ClickCounter clicks_;
 };

@@ -27,9 +27,6 @@ namespace {
 constexpr long kEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                          FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
                          EnterWindowMask | LeaveWindowMask | PointerMotionMask;
-// A second press of the same button this soon, this near, is a double click.
-constexpr unsigned long kDoubleClickMs = 500;
-constexpr int kDoubleClickPixels = 4;
 // How long showing a window waits for the window manager to map it before it asks for the
 // maximised state and the focus.
 constexpr int kMapWaitMs = 2000;
@@ -473,17 +470,7 @@ void XFormWindow::HandleButton(XEvent& event, bool press) {
     TShiftState shift = ShiftStateFromX(b.state);
     if (press) {
         shift |= ShiftStateFromX(ButtonMask(b.button));
-        const bool near = std::abs(at.X - lastPressAt_.X) + std::abs(at.Y - lastPressAt_.Y) <=
-                          kDoubleClickPixels;
-        if (b.button == lastButton_ && near && b.time - lastPressTime_ <= kDoubleClickMs) {
-            ++clicks_;
-        } else {
-            clicks_ = 0;
-        }
-        lastButton_ = b.button;
-        lastPressTime_ = b.time;
-        lastPressAt_ = at;
-        if (clicks_ % 2 != 0) {
+        if (backend_.Clicks().Press(b.button, b.time, b.x_root, b.y_root)) {
             shift |= ssDouble;
         }
         form_.MousePress(ToolkitButton(b.button), shift, at);
@@ -506,9 +493,7 @@ void XFormWindow::HandleMotion(XEvent& event) {
     }
     const XMotionEvent& m = event.xmotion;
     backend_.NoteEventTime(m.time);
-    if (std::abs(m.x - lastPressAt_.X) + std::abs(m.y - lastPressAt_.Y) > kDoubleClickPixels) {
-        lastButton_ = 0; // moved away: the next press starts afresh
-    }
+    backend_.Clicks().Moved(m.x_root, m.y_root);
     if (selfMoving_) {
         place_ = {m.x_root - selfMoveOffset_.X, m.y_root - selfMoveOffset_.Y};
         XMoveWindow(display, window_, place_.X, place_.Y);

@@ -66,9 +66,4 @@ class XFormWindow : public NativeWindow {
     bool selfMoving_ = false;
     TPoint selfMoveOffset_;
     unsigned long cursor_ = 0;
-    // The last press, for telling a double click.
-    unsigned lastButton_ = 0;
-    unsigned long lastPressTime_ = 0;
-    TPoint lastPressAt_;
-    int clicks_ = 0;
 };
