@@ -38,15 +38,21 @@ void TPopupMenu::Open(std::vector<TMenuItem> items, const TFont& font, TPoint sc
     Visible = true;
     window.Show(TWindowState::wsNormal);
     FocusByMouse(*list_);
-    InvalidateRect(BoundsInForm());
     if (!window.GrabInput()) {
         // Another program holds the pointer: a menu that cannot see the clicks outside it could
         // never close.
         Dismiss();
         return;
     }
+    // The program may end meanwhile (the window manager closed the main window): the menu goes
+    // with it.
+    TApplication& application = Application();
     std::shared_ptr<bool> alive = alive_;
-    backend.RunMessageLoop([this, alive] { return !*alive || !Visible; });
+    backend.RunMessageLoop(
+        [this, alive, &application] { return !*alive || !Visible || application.Terminated(); });
+    if (*alive && Visible && application.Terminated()) {
+        Dismiss();
+    }
 }
 
 void TPopupMenu::Dismiss() {

@@ -278,6 +278,13 @@ TEST(EditMenu, APressOutsideClosesItWithoutAChoice) {
     }
 }
 
+TEST(EditMenu, AMenuDoesNotOutliveTheProgramsEnd) {
+    EditScene scene("abc");
+    scene.s.app.Terminate();
+    scene.Key(TKey::kMenu);
+    EXPECT_EQ(scene.edit.OpenMenu(), nullptr);
+}
+
 TEST(EditMenu, DrawnRaisedWithTheHighlightInNavyAndADivider) {
     EditScene scene("abc");
     TPopupMenu& menu = scene.OpenMenuByKey();
