@@ -7,7 +7,8 @@
 #include "toolkit/TPopupMenu.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,7 +69,8 @@ void TEdit::KeepCaretVisible(TextMetrics& metrics) {
     const TFont& font = EffectiveFont();
     const std::string& text = Text();
     const int width = Width() - 2 * FrameInset(kBox);
-    // The caret keeps half a line's height from either edge while the text goes on beyond it.
+    // The caret keeps half a line's height from either edge while the text goes on beyond it;
+    // scrolled left, the text's end comes no further in than 4 pixels from the right edge.
     const int margin = metrics.LineHeight(font) / 2;
     const int caret = metrics.TextWidth(font, text.substr(0, buffer_.Caret()));
     int scroll = scroll_;
