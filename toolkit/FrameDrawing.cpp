@@ -14,27 +14,26 @@ constexpr std::array<Rgb, 24> kGreyRamp = {
     0xB5B5B5, 0xC0C0C0, 0xCBCBCB, 0xD5D5D5, 0xE0E0E0, 0xEAEAEA, 0xF5F5F5, 0xFFFFFF,
 };
 
-// Each box's frame, ordered as its Draw routine wants it.
+// Each box's frame: four grey steps a ring (bottom, right, top, left), outermost first.
 struct FrameLook {
     std::string_view steps;
-    bool bottomFirst; // DrawFrame2's order
     int inset;
 };
 
 FrameLook LookOf(TFrameBox box) {
     switch (box) {
     case TFrameBox::Up:
-        return {"AAWWMMTT", true, 2};
+        return {"AAWWMMTT", 2};
     case TFrameBox::Down:
-        return {"WWMMPPAA", true, 2};
+        return {"WWMMPPAA", 2};
     case TFrameBox::ThinUp:
-        return {"HHWW", true, 1};
+        return {"HHWW", 1};
     case TFrameBox::ThinDown:
-        return {"WWHH", true, 1};
+        return {"WWHH", 1};
     case TFrameBox::Flat:
         break;
     }
-    return {"", false, 0};
+    return {"", 0};
 }
 
 // Rounds n / d up, for d > 0.
@@ -43,70 +42,7 @@ int CeilDiv(long long n, long long d) {
     return static_cast<int>(q + ((n % d != 0 && n > 0) ? 1 : 0));
 }
 
-} // namespace
-
-Rgb GreyRamp(char step) {
-    const int index = std::clamp(step - 'A', 0, static_cast<int>(kGreyRamp.size()) - 1);
-    return kGreyRamp[static_cast<std::size_t>(index)];
-}
-
-int FrameInset(TFrameBox box) {
-    return LookOf(box).inset;
-}
-
-TFrameBox PressedBox(TFrameBox box) {
-    switch (box) {
-    case TFrameBox::Up:
-        return TFrameBox::Down;
-    case TFrameBox::ThinUp:
-        return TFrameBox::ThinDown;
-    default:
-        return box;
-    }
-}
-
-void DrawBox(Canvas& canvas, TFrameBox box, const TRect& rect, Rgb fill) {
-    const FrameLook look = LookOf(box);
-    if (look.bottomFirst) {
-        DrawFrame2(canvas, look.steps, rect);
-    } else {
-        DrawFrame(canvas, look.steps, rect);
-    }
-    const int d = look.inset;
-    canvas.FillRect({rect.Left + d, rect.Top + d, rect.Width - 2 * d, rect.Height - 2 * d}, fill);
-}
-
-void DrawFrame(Canvas& canvas, std::string_view steps, const TRect& rect) {
-    int x = rect.Left;
-    int y = rect.Top;
-    int w = rect.Width;
-    int h = rect.Height;
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    for (std::size_t i = 0; i + 3 < steps.size(); i += 4) {
-        canvas.FillRect({x, y, w, 1}, GreyRamp(steps[i]));
-        ++y;
-        if (--h <= 0) {
-            return;
-        }
-        canvas.FillRect({x, y, 1, h}, GreyRamp(steps[i + 1]));
-        ++x;
-        if (--w <= 0) {
-            return;
-        }
-        canvas.FillRect({x, y + h - 1, w, 1}, GreyRamp(steps[i + 2]));
-        if (--h <= 0) {
-            return;
-        }
-        canvas.FillRect({x + w - 1, y, 1, h}, GreyRamp(steps[i + 3]));
-        if (--w <= 0) {
-            return;
-        }
-    }
-}
-
-void DrawFrame2(Canvas& canvas, std::string_view steps, const TRect& rect) {
+void DrawRings(Canvas& canvas, std::string_view steps, const TRect& rect) {
     int x = rect.Left;
     int y = rect.Top;
     int w = rect.Width;
@@ -134,6 +70,24 @@ void DrawFrame2(Canvas& canvas, std::string_view steps, const TRect& rect) {
             return;
         }
     }
+}
+
+} // namespace
+
+Rgb GreyRamp(char step) {
+    const int index = std::clamp(step - 'A', 0, static_cast<int>(kGreyRamp.size()) - 1);
+    return kGreyRamp[static_cast<std::size_t>(index)];
+}
+
+int FrameInset(TFrameBox box) {
+    return LookOf(box).inset;
+}
+
+void DrawBox(Canvas& canvas, TFrameBox box, const TRect& rect, Rgb fill) {
+    const FrameLook look = LookOf(box);
+    DrawRings(canvas, look.steps, rect);
+    const int d = look.inset;
+    canvas.FillRect({rect.Left + d, rect.Top + d, rect.Width - 2 * d, rect.Height - 2 * d}, fill);
 }
 
 Rgb FocusColor(Rgb background) {

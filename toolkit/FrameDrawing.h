@@ -29,16 +29,10 @@ enum class TFrameBox { Flat, Up, Down, ThinUp, ThinDown };
 
 // The width of the box's frame on each side: its content starts this far in.
 int FrameInset(TFrameBox box);
-// Paints the box: its frame, then `fill` inside it (Flat: all of it).
+// Paints the box: its frame, then `fill` inside it (Flat: all of it). A frame is rings of
+// grey steps, outermost first, each painted bottom line (full width), right line, top line and
+// left line in that order, so the corners go to the lines painted first.
 void DrawBox(Canvas& canvas, TFrameBox box, const TRect& rect, Rgb fill);
-// The pressed look of a raised box (Up gives Down), anything else unchanged.
-TFrameBox PressedBox(TFrameBox box);
-
-// Rings of grey steps, outermost first, four letters a ring. DrawFrame paints each ring's top,
-// left, bottom and right lines in that order; DrawFrame2 its bottom, right, top and left.
-void DrawFrame(Canvas& canvas, std::string_view steps, const TRect& rect);
-void DrawFrame2(Canvas& canvas, std::string_view steps, const TRect& rect);
-
 // The colour of the focus rectangle on a control of the given background: black unless the
 // background is too dark to show it, then white.
 Rgb FocusColor(Rgb background);
