@@ -6,13 +6,12 @@
 #include "desktop/screen/ScreenPixel.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/shell/WebOpener.h"
-#include "fltk/FltkBackend.h"
-#include "fltk/OwnedClipboard.h"
 #include "main/TForm1.h"
 #include "portal/PortalColorPick.h"
 #include "resources/WindowIcons.h"
 #include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
+#include "xbackend/XBackend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
     case CommandAction::Run:
         break;
     }
-    FltkBackend backend;
+    XBackend backend;
     if (const std::optional<std::string> failure = backend.Open()) {
         std::fprintf(stderr, "%s\n", failure->c_str());
         return 1;
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     application.CreateForm(Form2);
     application.Run(StartState(command.show));
     // X drops a selection with its owner: a code copied from a field must outlive the program.
-    if (const std::optional<std::string> copied = OwnedClipboardText()) {
+    if (const std::optional<std::string> copied = backend.OwnedClipboardText()) {
         if (const std::optional<std::string> lost =
                 KeepClipboardAfterExit(backend.Display(), *copied)) {
             std::fprintf(stderr, "tincturo: the copied code is not kept: %s\n", lost->c_str());

@@ -31,42 +31,54 @@ void TForm1::LoadDefinition() {
     strip.title.OnMouseMove(&TForm1::Label6MouseMove);
     strip.copyright.OnMouseMove(&TForm1::Label6MouseMove);
     strip.close.OnMouseMove(&TForm1::exitMouseMove);
-    d.Add(&TForm1::Panel5, "Panel5", &TForm1::main)
-        .Bounds(8, 127, 81, 20)
-        .TabOrder(1)
-        .Caption("Panel1")
-        .Bevels(bvSpace, bvLowered)
-        .Color(clBtnText);
-    d.Add(&TForm1::about, "about", &TForm1::Panel5)
-        .Bounds(3, 3, 75, 14)
-        .TabOrder(0)
-        .Caption("About")
-        .Bevels(bvNone, bvRaised)
-        .OnClick(&TForm1::aboutClick)
-        .OnMouseDown(&TForm1::aboutMouseDown)
-        .OnMouseMove(&TForm1::aboutMouseMove)
-        .OnMouseUp(&TForm1::aboutMouseUp);
+    // The panel's two pseudo-buttons: a lowered frame holding a raised face. Exit's face keeps a
+    // panel's default bevels (raised outer), About's has its raised bevel inside; both paint
+    // the released look.
+    using MouseHandler = void (TForm1::*)(TObject*, TMouseButton, TShiftState, int, int);
+    const struct {
+        TPanel* TForm1::*frame;
+        const char* frameName;
+        int left;
+        int frameTabOrder;
+        TPanel* TForm1::*face;
+        const char* faceName;
+        const char* caption;
+        TBevelCut outer, inner;
+        void (TForm1::*onClick)(TObject*);
+        MouseHandler onMouseDown;
+        void (TForm1::*onMouseMove)(TObject*, TShiftState, int, int);
+        MouseHandler onMouseUp;
+    } buttons[] = {
+        {&TForm1::Panel5, "Panel5", 8, 1, &TForm1::about, "about", "About", bvNone, bvRaised,
+         &TForm1::aboutClick, &TForm1::aboutMouseDown, &TForm1::aboutMouseMove,
+         &TForm1::aboutMouseUp},
+        {&TForm1::Panel1, "Panel1", 96, 3, &TForm1::exit, "exit", "Exit", bvRaised, bvNone,
+         &TForm1::exitClick, &TForm1::exitMouseDown, &TForm1::exitMouseMove,
+         &TForm1::exitMouseUp},
+    };
+    for (const auto& button : buttons) {
+        d.Add(button.frame, button.frameName, &TForm1::main)
+            .Bounds(button.left, 127, 81, 20)
+            .TabOrder(button.frameTabOrder)
+            .Caption("Panel1")
+            .Bevels(bvSpace, bvLowered)
+            .Color(clBtnText);
+        d.Add(button.face, button.faceName, button.frame)
+            .Bounds(3, 3, 75, 14)
+            .TabOrder(0)
+            .Caption(button.caption)
+            .Bevels(button.outer, button.inner)
+            .OnClick(button.onClick)
+            .OnMouseDown(button.onMouseDown)
+            .OnMouseMove(button.onMouseMove)
+            .OnMouseUp(button.onMouseUp);
+    }
     d.Add(&TForm1::status, "status", &TForm1::main)
         .Bounds(32, 153, 145, 15)
         .TabOrder(2)
         .Caption("Welcome to Tincturo")
         .Bevels(bvNone, bvLowered)
         .Font(kStatusFont);
-    d.Add(&TForm1::Panel1, "Panel1", &TForm1::main)
-        .Bounds(96, 127, 81, 20)
-        .TabOrder(3)
-        .Caption("Panel1")
-        .Bevels(bvSpace, bvLowered)
-        .Color(clBtnText);
-    // No bevels stored: the panel defaults, which paint like the released look.
-    d.Add(&TForm1::exit, "exit", &TForm1::Panel1)
-        .Bounds(3, 3, 75, 14)
-        .TabOrder(0)
-        .Caption("Exit")
-        .OnClick(&TForm1::exitClick)
-        .OnMouseDown(&TForm1::exitMouseDown)
-        .OnMouseMove(&TForm1::exitMouseMove)
-        .OnMouseUp(&TForm1::exitMouseUp);
 
     d.Add(&TForm1::GroupBox1, "GroupBox1").Bounds(8, 8, 89, 97).TabOrder(1).Caption("Optimizer");
     d.Add(&TForm1::colorbox2, "colorbox2", &TForm1::GroupBox1).Bounds(8, 16, 65, 33);

@@ -22,7 +22,7 @@ void ShowColorCodes() {
 void TForm1::MixFromSliders() {
     colorbox2->SetBrushColor(MixColor(redscroll->Position() & 0xFF, greenscroll->Position() & 0xFF,
                                       bluescroll->Position() & 0xFF));
-    ShowColorCodes();
+    ShowCodes(colorbox2->BrushColor());
 }
 
 void TForm1::redscrollChange(TObject*) {

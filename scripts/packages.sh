@@ -1,9 +1,8 @@
 # Debian packages each task needs, the one routine that installs the missing ones, and the
 # build of the program alone. Sourced by the scripts in scripts/ and by bench/run.
 
-# lld links the program with its start-up code laid out together (app/CMakeLists.txt).
-BUILD_PACKAGES=(cmake ninja-build g++ lld pkg-config
-  libfltk1.3-dev libx11-dev libxext-dev libxrender-dev libxcursor-dev libxinerama-dev libxrandr-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
+  libx11-dev libxrender-dev libxinerama-dev libxrandr-dev
   libxfixes-dev libxdamage-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   librsvg2-bin libsystemd-dev)
 # libsystemd0 gives the D-Bus client the program loads for a pick through the desktop portal.

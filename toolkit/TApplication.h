@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class THintWindow;
+
 // The application object: its title, the windows it owns (the first created is the main form),
 // the message loop, the hints and the error box.
 class TApplication {
@@ -51,13 +53,23 @@ class TApplication {
     // unless it is empty or ends in a character at or below '.') captioned with the title.
     void ShowException(const std::string& message);
 
+    // The form shown with ShowModal that takes the input now, if any.
+    TForm* ModalForm() const { return modalForm_; }
+    // The toolkit's own hint window: made when a hint first shows, then reused.
+    THintWindow& HintWindow();
+    // Hides the hint window, if there is one.
+    void HideHintWindow();
+
   private:
+    friend class TForm;
     void AdoptForm(std::unique_ptr<TForm> form);
 
     Backend& backend_;
     HintController hints_;
     std::vector<std::unique_ptr<TForm>> forms_;
     bool terminated_ = false;
+    TForm* modalForm_ = nullptr;
+    std::unique_ptr<THintWindow> hintWindow_;
 };
 
 // The application the running program was built with.

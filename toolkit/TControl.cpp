@@ -69,6 +69,30 @@ TPoint TControl::FormToLocal(TPoint formPoint) const {
 
 void TControl::Paint(Canvas&, const TRect&) {}
 
+void TControl::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) {
+        OnMouseDown(this, button, shift, x, y);
+    }
+}
+
+void TControl::HandleMouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) {
+        OnMouseMove(this, shift, x, y);
+    }
+}
+
+void TControl::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) {
+        OnMouseUp(this, button, shift, x, y);
+    }
+}
+
+void TControl::HandleClick() {
+    if (OnClick) {
+        OnClick(this);
+    }
+}
+
 void TControl::Invalidate() {
     if (TForm* form = Form()) {
         form->InvalidateRect(VisibleRectInForm());

@@ -49,8 +49,15 @@ class TControl : public TObject {
 
     // Windowed controls lie above the drawn ones of the same parent.
     virtual bool IsWindowed() const { return false; }
-    // Drawn and operated by the backend's own widget (edits, scroll bars).
-    virtual bool IsNative() const { return false; }
+
+    // The mouse as the form's dispatcher delivers it, in control coordinates. A control with
+    // behaviour of its own (an edit, a scroll bar) overrides these and calls them on, so the
+    // event slots still run.
+    virtual void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void HandleMouseMove(TShiftState shift, int x, int y);
+    virtual void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The control gets OnClick (a left press and release inside it).
+    virtual void HandleClick();
 
     TRect BoundsInForm() const;
     // The part of the control that shows: its bounds cut by every ancestor's client area.

@@ -48,6 +48,41 @@ enum class TCursor { crDefault, crUpArrow, crHandPoint };
 enum class TBorderStyle { bsSingle, bsNone };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
+// The keys the controls act on; any other key is kOther and may still type Text.
+enum class TKey {
+    kOther,
+    kTab,
+    kReturn,
+    kEscape,
+    kBackSpace,
+    kDelete,
+    kInsert,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kMenu, // the context-menu key
+};
+
+// One key press as the form receives it, after the input method.
+struct TKeyEvent {
+    TKey Key = TKey::kOther;
+    // The key's letter or digit as on an unshifted keyboard ('a' for Ctrl+A whatever the layout
+    // level), 0 for none: what Ctrl shortcuts compare.
+    char32_t Letter = 0;
+    // What the key types, UTF-8: a character, a composed one, or a whole input-method commit;
+    // empty for keys that type nothing (and for every key held with Ctrl or Alt).
+    std::string Text;
+    TShiftState Shift = 0;
+};
+
+// The two X selections a field uses: the text last selected with the mouse, and the clipboard.
+enum class TSelection { Primary, Clipboard };
+
 struct TFont {
     std::string Name = "Arial";
     int Height = -11; // negative: character height in pixels without internal leading

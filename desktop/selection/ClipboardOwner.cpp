@@ -40,10 +40,10 @@ Bool IsStampChange(Display*, XEvent* event, XPointer data) {
 
 } // namespace
 
-ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text)
+ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text, const char* selection)
     : display_(display), text_(std::move(text)), atoms_(std::make_unique<Atoms>()) {
     text_.resize(Utf8PrefixLength(text_, kMaxFieldBytes));
-    const char* names[] = {"CLIPBOARD", "TARGETS",  "TIMESTAMP",   "UTF8_STRING",
+    const char* names[] = {selection, "TARGETS",  "TIMESTAMP",   "UTF8_STRING",
                            "TEXT",      "MULTIPLE", "_NET_WM_PID", "_TINCTURO_CLIPBOARD_STAMP"};
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);

@@ -14,7 +14,8 @@
 class ClipboardOwner {
   public:
     // The text is cut to the most a code field holds, so that one request always carries it.
-    ClipboardOwner(XDisplay* display, std::string text);
+    // `selection` names the selection owned: CLIPBOARD, or PRIMARY for a field's mouse selection.
+    ClipboardOwner(XDisplay* display, std::string text, const char* selection = "CLIPBOARD");
     ~ClipboardOwner();
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
@@ -28,6 +29,7 @@ class ClipboardOwner {
     // From Take() until another client takes the selection.
     bool Owned() const { return owned_; }
     XWindowId Window() const { return window_; }
+    const std::string& Text() const { return text_; }
     // The server time at which we took the selection.
     unsigned long TakenAt() const { return takenAt_; }
 
