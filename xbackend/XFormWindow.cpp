@@ -21,12 +21,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr long kEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                         FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
-                         EnterWindowMask | LeaveWindowMask | PointerMotionMask;
+                         FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                         LeaveWindowMask | PointerMotionMask;
 // How long showing a window waits for the window manager to map it before it asks for the
 // maximised state and the focus.
 constexpr int kMapWaitMs = 2000;
@@ -53,6 +54,11 @@ TMouseButton ToolkitButton(unsigned button) {
     default:
         return TMouseButton::mbLeft;
     }
+}
+
+std::string SymbolName(KeySym sym) {
+    const char* name = sym != NoSymbol ? XKeysymToString(sym) : nullptr;
+    return name != nullptr ? name : std::string();
 }
 
 } // namespace
@@ -87,14 +93,12 @@ void XFormWindow::Create(bool iconic) {
     attributes.bit_gravity = ForgetGravity;
     attributes.override_redirect = form_.Popup ? True : False;
     attributes.save_under = form_.Popup ? True : False;
-    window_ = XCreateWindow(display, RootWindow(display, screen), place_.X, place_.Y,
-                            static_cast<unsigned>(std::max(size_.X, 1)),
-                            static_cast<unsigned>(std::max(size_.Y, 1)), 0,
-                            DefaultDepth(display, screen), InputOutput,
-                            DefaultVisual(display, screen),
-                            CWBorderPixel | CWColormap | CWEventMask | CWBitGravity |
-                                CWOverrideRedirect | CWSaveUnder,
-                            &attributes);
+    window_ = XCreateWindow(
+        display, RootWindow(display, screen), place_.X, place_.Y,
+        static_cast<unsigned>(std::max(size_.X, 1)), static_cast<unsigned>(std::max(size_.Y, 1)), 0,
+        DefaultDepth(display, screen), InputOutput, DefaultVisual(display, screen),
+        CWBorderPixel | CWColormap | CWEventMask | CWBitGravity | CWOverrideRedirect | CWSaveUnder,
+        &attributes);
     backend_.WindowCreated(window_, this);
     if (form_.Popup) {
         return;
@@ -266,14 +270,13 @@ bool XFormWindow::GrabInput() {
     }
     Display* display = backend_.Display();
     const unsigned long time = backend_.LastEventTime();
-    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          EnterWindowMask | LeaveWindowMask;
+    const unsigned mask =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     if (XGrabPointer(display, window_, False, mask, GrabModeAsync, GrabModeAsync, None, None,
                      time) != GrabSuccess) {
         return false;
     }
-    if (XGrabKeyboard(display, window_, False, GrabModeAsync, GrabModeAsync, time) !=
-        GrabSuccess) {
+    if (XGrabKeyboard(display, window_, False, GrabModeAsync, GrabModeAsync, time) != GrabSuccess) {
         XUngrabPointer(display, time);
         return false;
     }
@@ -374,9 +377,8 @@ void XFormWindow::PaintDamage() {
 void XFormWindow::CopyToWindow(const TRect& area) {
     Display* display = backend_.Display();
     GC gc = DefaultGC(display, DefaultScreen(display));
-    XCopyArea(display, buffer_, window_, gc, area.Left, area.Top,
-              static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height), area.Left,
-              area.Top);
+    XCopyArea(display, buffer_, window_, gc, area.Left, area.Top, static_cast<unsigned>(area.Width),
+              static_cast<unsigned>(area.Height), area.Left, area.Top);
 }
 
 void XFormWindow::Resized(int width, int height) {
@@ -402,8 +404,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
     case Expose:
         if (buffer_ != 0 && bufferSize_ == size_) {
             const XExposeEvent& e = event.xexpose;
-            CopyToWindow(TRect{e.x, e.y, e.width, e.height}.Intersect(
-                {0, 0, size_.X, size_.Y}));
+            CopyToWindow(TRect{e.x, e.y, e.width, e.height}.Intersect({0, 0, size_.X, size_.Y}));
         } else {
             Invalidate({0, 0, size_.X, size_.Y});
         }
@@ -414,6 +415,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
     case MapNotify:
         mapped_ = true;
         viewable_ = true;
+        form_.WindowMappedChanged(true);
         // Restored from a minimised start: the first activation focuses the first tab stop.
         if (!form_.Popup) {
             form_.Activated();
@@ -421,6 +423,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
         break;
     case UnmapNotify:
         viewable_ = false;
+        form_.WindowMappedChanged(false);
         break;
     case ButtonPress:
     case ButtonRelease:
@@ -435,6 +438,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
         }
         break;
     case KeyPress:
+    case KeyRelease:
         HandleKey(event);
         break;
     case FocusIn:
@@ -504,7 +508,40 @@ void XFormWindow::HandleMotion(XEvent& event) {
 
 void XFormWindow::HandleKey(XEvent& event) {
     backend_.NoteEventTime(event.xkey.time);
-    form_.KeyDown(backend_.Input().Translate(event, textInput_));
+    XKeyEvent& x = event.xkey;
+    if (event.type == KeyRelease) {
+        // Only a screen reader hears releases; the input method never sees them.
+        TKeyEvent key;
+        key.Sym = XLookupKeysym(&x, 0);
+        key.SymName = SymbolName(key.Sym);
+        key.Code = x.keycode;
+        key.Modifiers = x.state;
+        key.Released = true;
+        form_.KeyUp(key);
+        return;
+    }
+    TKeyEvent key = backend_.Input().Translate(event, textInput_);
+    key.Sym = XLookupKeysym(&x, (x.state & ShiftMask) != 0 ? 1 : 0);
+    key.SymName = SymbolName(key.Sym);
+    key.Code = x.keycode;
+    key.Modifiers = x.state;
+    form_.KeyDown(key);
+}
+
+std::optional<TPoint> XFormWindow::ClientOriginOnScreen() {
+    if (window_ == 0 || !viewable_) {
+        return std::nullopt;
+    }
+    Display* display = backend_.Display();
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    // A round trip: the server's answer counts every move made so far.
+    if (!XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &x, &y,
+                               &child)) {
+        return std::nullopt;
+    }
+    return TPoint{x, y};
 }
 
 void XFormWindow::HandleFocus(bool in) {
