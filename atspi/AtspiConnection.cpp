@@ -2,6 +2,7 @@
 
 #include "dbus/SdBusLibrary.h"
 #include "toolkit/TApplication.h"
+#include "toolkit/TForm.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ void AtspiConnection::Embedded(sd_bus_message* reply) {
     keys_ = std::make_unique<KeyForwarder>(bus_, connection_, [this] { pump_->Arm(); });
     Accessibility::SetObserver(events_.get());
     application_.KeyGate = keys_.get();
+    // A reader follows the focus from window:activate on; the window that has it already is
+    // announced as if it had just got it.
+    for (const auto& form : application_.Forms()) {
+        if (form->HasWindowFocus() && AccessibleTree::Exposed(*form)) {
+            events_->WindowActivated(*form, true);
+            events_->StateChanged(*form, asActive, true);
+            if (TWinControl* focused = form->ActiveControl()) {
+                events_->StateChanged(*focused, asFocused, true);
+            }
+        }
+    }
 }
 
 void AtspiConnection::Lost() {
