@@ -84,7 +84,7 @@ struct TKeyEvent {
     unsigned Code = 0;
     unsigned Modifiers = 0;
     // The symbol's name ("Tab", "a"), which a screen reader speaks for keys that type nothing.
-    std::string SymName;
+    std::string SymName = {};
     bool Released = false;
 };
 
