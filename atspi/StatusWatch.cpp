@@ -130,7 +130,6 @@ void StatusWatch::OnOwnerChanged(sd_bus_message* signal) {
         return;
     }
     owner_ = newOwner != nullptr && newOwner[0] == ':' ? newOwner : "";
-    on_ = false;
     if (!owner_.empty()) {
         Refresh();
     }
@@ -171,7 +170,6 @@ void StatusWatch::OnProperties(sd_bus_message* reply) {
     }
     bool seen = false;
     const bool on = ReadEnabled(reply, &seen);
-    on_ = on;
     if (on) {
         CallWithoutStart(bus_, connection_, this, owner_.c_str(), kLauncherPath, kLauncher,
                          "GetAddress", &Callbacks::Address);
@@ -187,14 +185,12 @@ void StatusWatch::OnChanged(sd_bus_message* signal) {
     if (bus_.message_read(signal, "s", &interface) < 0 || !Is(interface, kStatus)) {
         return;
     }
+    // Whichever way one property went, the other may still be on: the launcher is asked again.
     bool seen = false;
-    const bool on = ReadEnabled(signal, &seen);
-    if (!seen) {
-        return;
+    ReadEnabled(signal, &seen);
+    if (seen) {
+        Refresh();
     }
-    (void)on;
-    // The other property may still be on: the launcher says, asked again.
-    Refresh();
 }
 
 void StatusWatch::OnAddress(sd_bus_message* reply) {
@@ -208,6 +204,5 @@ void StatusWatch::OnAddress(sd_bus_message* reply) {
 
 void StatusWatch::Lost() {
     owner_.clear();
-    on_ = false;
     gone_(); // may destroy this watch
 }

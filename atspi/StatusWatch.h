@@ -52,5 +52,4 @@ class StatusWatch {
     std::unique_ptr<BusPump> pump_;
     // The launcher's unique name; empty until known.
     std::string owner_;
-    bool on_ = false;
 };
