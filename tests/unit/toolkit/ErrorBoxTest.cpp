@@ -274,23 +274,28 @@ TEST(ErrorBoxForm, RunsModallyUntilOkReturnEscapeSpaceOrTheWindowManagerClosesIt
     }
 }
 
-TEST(ErrorBoxForm, WhileItIsUpTheOtherFormsIgnoreTheMouseTheKeysAndTheirClose) {
+TEST(ErrorBoxForm, WhileItIsUpTheOtherFormsIgnoreTheMouseAndTheirCloseAndPassOnTheKeys) {
     BoxApp s;
+    bool closedByAKeyOfTheMainForm = false;
     s.backend.Scripts.push_back([&] {
         EXPECT_EQ(s.app.ModalForm(), &s.box);
         s.form->MousePress(TMouseButton::mbLeft, 0, {185, 40});
         s.form->MouseMove(ssLeft, {186, 41});
         s.form->MouseRelease(TMouseButton::mbLeft, ssLeft, {186, 41});
-        s.form->KeyDown({TKey::kTab, 0, "", 0});
         s.form->CloseRequested();
+        s.form->KeyDown({TKey::kTab, 0, "", 0});
         EXPECT_TRUE(s.form->Log.empty());
         EXPECT_EQ(s.form->ActiveControl(), nullptr);
         EXPECT_FALSE(s.app.Terminated());
-        s.box.KeyDown({TKey::kEscape, 0, "", 0});
+        EXPECT_TRUE(s.box.Visible);
+        // The window manager may still have the main window focused: its keys reach the box.
+        s.form->KeyDown({TKey::kReturn, 0, "", 0});
+        closedByAKeyOfTheMainForm = !s.box.Visible;
     });
 
     s.box.Run("Tincturo", "Boom.");
 
+    EXPECT_TRUE(closedByAKeyOfTheMainForm);
     s.form->MousePress(TMouseButton::mbLeft, 0, {185, 40});
     EXPECT_EQ(s.form->Log, std::vector<std::string>{"Swatch.down L 5,32"});
 }
