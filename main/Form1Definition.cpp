@@ -53,8 +53,7 @@ void TForm1::LoadDefinition() {
          &TForm1::aboutClick, &TForm1::aboutMouseDown, &TForm1::aboutMouseMove,
          &TForm1::aboutMouseUp},
         {&TForm1::Panel1, "Panel1", 96, 3, &TForm1::exit, "exit", "Exit", bvRaised, bvNone,
-         &TForm1::exitClick, &TForm1::exitMouseDown, &TForm1::exitMouseMove,
-         &TForm1::exitMouseUp},
+         &TForm1::exitClick, &TForm1::exitMouseDown, &TForm1::exitMouseMove, &TForm1::exitMouseUp},
     };
     for (const auto& button : buttons) {
         d.Add(button.frame, button.frameName, &TForm1::main)

@@ -34,6 +34,7 @@ std::string WithoutControlCharacters(std::string_view text) {
 
 TEdit::TEdit(std::string name) : TWinControl(std::move(name)) {
     Color = clWindow;
+    Cursor = TCursor::crIBeam;
     TabStop = true;
 }
 

@@ -267,7 +267,9 @@ void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
 }
 
 void TForm::KeyDown(const TKeyEvent& key) {
+    // While a form is modal the keys go to it, whichever window the window manager focused.
     if (InputBlocked()) {
+        application_.ModalForm()->KeyDown(key);
         return;
     }
     Dispatch([&] {

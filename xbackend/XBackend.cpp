@@ -18,11 +18,21 @@ namespace {
 
 // The atoms the windows and selections ask for as the first window is made, interned in one
 // round trip.
-constexpr const char* kAtoms[] = {
-    "WM_PROTOCOLS",  "WM_DELETE_WINDOW",  "UTF8_STRING",    "_NET_WM_NAME",
-    "_NET_WM_ICON_NAME", "_NET_WM_ICON",  "_NET_WM_PID",    "CLIPBOARD",
-    "PRIMARY",       "TARGETS",           "TIMESTAMP",      "TEXT",
-    "MULTIPLE",      "INCR",              "_TINCTURO_CLIPBOARD_STAMP"};
+constexpr const char* kAtoms[] = {"WM_PROTOCOLS",
+                                  "WM_DELETE_WINDOW",
+                                  "UTF8_STRING",
+                                  "_NET_WM_NAME",
+                                  "_NET_WM_ICON_NAME",
+                                  "_NET_WM_ICON",
+                                  "_NET_WM_PID",
+                                  "CLIPBOARD",
+                                  "PRIMARY",
+                                  "TARGETS",
+                                  "TIMESTAMP",
+                                  "TEXT",
+                                  "MULTIPLE",
+                                  "INCR",
+                                  "_TINCTURO_CLIPBOARD_STAMP"};
 
 // How long start-up may wait for the window manager to tell its frame size.
 constexpr int kFrameProbeMs = 300;

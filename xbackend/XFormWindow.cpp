@@ -25,8 +25,8 @@
 namespace {
 
 constexpr long kEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                         FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
-                         EnterWindowMask | LeaveWindowMask | PointerMotionMask;
+                         FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                         LeaveWindowMask | PointerMotionMask;
 // How long showing a window waits for the window manager to map it before it asks for the
 // maximised state and the focus.
 constexpr int kMapWaitMs = 2000;
@@ -72,8 +72,8 @@ XFormWindow::~XFormWindow() {
     if (buffer_ != 0) {
         XFreePixmap(display, buffer_);
     }
-    if (cursor_ != 0) {
-        XFreeCursor(display, cursor_);
+    for (const auto& [shape, cursor] : cursors_) {
+        XFreeCursor(display, cursor);
     }
 }
 
@@ -87,14 +87,12 @@ void XFormWindow::Create(bool iconic) {
     attributes.bit_gravity = ForgetGravity;
     attributes.override_redirect = form_.Popup ? True : False;
     attributes.save_under = form_.Popup ? True : False;
-    window_ = XCreateWindow(display, RootWindow(display, screen), place_.X, place_.Y,
-                            static_cast<unsigned>(std::max(size_.X, 1)),
-                            static_cast<unsigned>(std::max(size_.Y, 1)), 0,
-                            DefaultDepth(display, screen), InputOutput,
-                            DefaultVisual(display, screen),
-                            CWBorderPixel | CWColormap | CWEventMask | CWBitGravity |
-                                CWOverrideRedirect | CWSaveUnder,
-                            &attributes);
+    window_ = XCreateWindow(
+        display, RootWindow(display, screen), place_.X, place_.Y,
+        static_cast<unsigned>(std::max(size_.X, 1)), static_cast<unsigned>(std::max(size_.Y, 1)), 0,
+        DefaultDepth(display, screen), InputOutput, DefaultVisual(display, screen),
+        CWBorderPixel | CWColormap | CWEventMask | CWBitGravity | CWOverrideRedirect | CWSaveUnder,
+        &attributes);
     backend_.WindowCreated(window_, this);
     if (form_.Popup) {
         return;
@@ -107,6 +105,13 @@ void XFormWindow::Create(bool iconic) {
                            .iconic = iconic,
                            .icons = backend_.ProgramIcons()});
     SetSizeLimits(!maximizedRequested_);
+    // A modal box stays above the main window, and the window manager knows it is modal.
+    if (form_.Application().ModalForm() == &form_) {
+        TForm* main = form_.Application().MainForm();
+        const unsigned long owner =
+            main != nullptr && main->Native() != nullptr ? main->Native()->PlatformId() : 0;
+        MarkModal(display, window_, owner);
+    }
     AdvertiseWindowProtocols(display, window_);
     PrepareFirstMap(display, window_, place_.X, place_.Y, decorated, maximizedRequested_);
 }
@@ -266,14 +271,13 @@ bool XFormWindow::GrabInput() {
     }
     Display* display = backend_.Display();
     const unsigned long time = backend_.LastEventTime();
-    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          EnterWindowMask | LeaveWindowMask;
+    const unsigned mask =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     if (XGrabPointer(display, window_, False, mask, GrabModeAsync, GrabModeAsync, None, None,
                      time) != GrabSuccess) {
         return false;
     }
-    if (XGrabKeyboard(display, window_, False, GrabModeAsync, GrabModeAsync, time) !=
-        GrabSuccess) {
+    if (XGrabKeyboard(display, window_, False, GrabModeAsync, GrabModeAsync, time) != GrabSuccess) {
         XUngrabPointer(display, time);
         return false;
     }
@@ -324,15 +328,23 @@ void XFormWindow::SetCursor(TCursor cursor) {
         ShowUpArrowCursor(display, window_);
         break;
     case TCursor::crHandPoint:
-        if (cursor_ == 0) {
-            cursor_ = XCreateFontCursor(display, XC_hand2);
-        }
-        XDefineCursor(display, window_, cursor_);
+        XDefineCursor(display, window_, FontCursor(XC_hand2));
+        break;
+    case TCursor::crIBeam:
+        XDefineCursor(display, window_, FontCursor(XC_xterm));
         break;
     case TCursor::crDefault:
         XUndefineCursor(display, window_);
         break;
     }
+}
+
+unsigned long XFormWindow::FontCursor(unsigned shape) {
+    auto it = cursors_.find(shape);
+    if (it == cursors_.end()) {
+        it = cursors_.emplace(shape, XCreateFontCursor(backend_.Display(), shape)).first;
+    }
+    return it->second;
 }
 
 void XFormWindow::EnsureBuffer() {
@@ -374,9 +386,8 @@ void XFormWindow::PaintDamage() {
 void XFormWindow::CopyToWindow(const TRect& area) {
     Display* display = backend_.Display();
     GC gc = DefaultGC(display, DefaultScreen(display));
-    XCopyArea(display, buffer_, window_, gc, area.Left, area.Top,
-              static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height), area.Left,
-              area.Top);
+    XCopyArea(display, buffer_, window_, gc, area.Left, area.Top, static_cast<unsigned>(area.Width),
+              static_cast<unsigned>(area.Height), area.Left, area.Top);
 }
 
 void XFormWindow::Resized(int width, int height) {
@@ -402,8 +413,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
     case Expose:
         if (buffer_ != 0 && bufferSize_ == size_) {
             const XExposeEvent& e = event.xexpose;
-            CopyToWindow(TRect{e.x, e.y, e.width, e.height}.Intersect(
-                {0, 0, size_.X, size_.Y}));
+            CopyToWindow(TRect{e.x, e.y, e.width, e.height}.Intersect({0, 0, size_.X, size_.Y}));
         } else {
             Invalidate({0, 0, size_.X, size_.Y});
         }
