@@ -1,6 +1,7 @@
 #include "xbackend/XBackend.h"
 
 #include "desktop/screen/IndexedVisualText.h"
+#include "desktop/screen/PointerQuery.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/selection/ClipboardOwner.h"
 #include "desktop/selection/SelectionReceiver.h"
@@ -123,16 +124,8 @@ double XBackend::ScreenDpi() {
 }
 
 TPoint XBackend::PointerPosition() {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned state = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
-                  &state);
-    return {rootX, rootY};
+    const PointerPlace place = QueryPointer(display_, DefaultRootWindow(display_));
+    return {place.rootX, place.rootY};
 }
 
 std::optional<int> XBackend::StartTimer(int intervalMs, std::function<void()> tick) {

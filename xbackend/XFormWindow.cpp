@@ -1,5 +1,6 @@
 #include "xbackend/XFormWindow.h"
 
+#include "desktop/screen/PointerQuery.h"
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/screen/UpArrowCursor.h"
 #include "desktop/windowmanager/FirstMap.h"
@@ -299,14 +300,9 @@ void XFormWindow::StartInteractiveMove() {
         return;
     }
     Display* display = backend_.Display();
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned state = 0;
-    XQueryPointer(display, window_, &root, &child, &rootX, &rootY, &x, &y, &state);
+    const PointerPlace pointer = QueryPointer(display, window_);
+    const int rootX = pointer.rootX;
+    const int rootY = pointer.rootY;
     if (StartWindowManagerMove(display, window_, rootX, rootY)) {
         return;
     }
