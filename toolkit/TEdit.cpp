@@ -100,6 +100,7 @@ class TEdit::ChangeNotice {
 
 TEdit::TEdit(std::string name) : TWinControl(std::move(name)) {
     Color = clWindow;
+    Cursor = TCursor::crIBeam;
     TabStop = true;
 }
 

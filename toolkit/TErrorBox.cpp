@@ -20,6 +20,9 @@ constexpr int kMinButtonHeight = 25;
 // Caption width plus padding, and the room of the default button's arrow.
 constexpr int kButtonPadding = 30;
 constexpr int kReturnArrowRoom = 20;
+// The point of the box that opens under the pointer, from its right and bottom edges.
+constexpr int kHotSpotFromRight = 65;
+constexpr int kHotSpotFromBottom = 6;
 
 } // namespace
 
@@ -74,5 +77,19 @@ void TErrorBox::LayOut(const std::string& caption, const std::string& text) {
 
 void TErrorBox::Run(const std::string& caption, const std::string& text) {
     LayOut(caption, text);
+    // Where the user is looking: the box opens with a point just below its OK button under the
+    // pointer, as the program's box always did, kept on the screen.
+    Backend& backend = Application().GetBackend();
+    const TPoint pointer = backend.PointerPosition();
+    const TRect screen = backend.PrimaryScreen();
+    CreateHandle();
+    const TPoint frame = Native()->FrameExtra();
+    const int outerWidth = ClientWidth() + frame.X;
+    const int outerHeight = ClientHeight() + frame.Y;
+    const int left = std::clamp(pointer.X - (ClientWidth() - kHotSpotFromRight), screen.Left,
+                                std::max(screen.Left, screen.Right() - outerWidth));
+    const int top = std::clamp(pointer.Y - (ClientHeight() - kHotSpotFromBottom), screen.Top,
+                               std::max(screen.Top, screen.Bottom() - outerHeight));
+    MoveTo(left, top);
     ShowModal();
 }

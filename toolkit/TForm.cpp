@@ -289,7 +289,10 @@ void TForm::KeyUp(const TKeyEvent& key) {
 }
 
 void TForm::DeliverKey(const TKeyEvent& key) {
+    // While a form is modal the keys go to it, whichever window the window manager focused;
+    // past the gate, which has seen the key already.
     if (InputBlocked()) {
+        application_.ModalForm()->DeliverKey(key);
         return;
     }
     Dispatch([&] {

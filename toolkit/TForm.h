@@ -51,8 +51,8 @@ class TForm : public TWinControl {
     // showing only), makes it visible, raises and activates it.
     void Show();
     // Shows the form and handles events until it hides (or the application ends); meanwhile
-    // every other form ignores the mouse, the keys and the window manager's close. Hides it
-    // before returning.
+    // every other form ignores the mouse and the window manager's close, and hands the keys
+    // typed into it on to this one. Hides it before returning.
     void ShowModal();
     // Places the window's outer top-left corner on the screen; the centring rule is dropped.
     void MoveTo(int left, int top);

@@ -44,7 +44,8 @@ enum TShiftFlag : unsigned {
 using TShiftState = unsigned;
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum class TCursor { crDefault, crUpArrow, crHandPoint };
+// crIBeam: the text cursor over an edit.
+enum class TCursor { crDefault, crUpArrow, crHandPoint, crIBeam };
 enum class TBorderStyle { bsSingle, bsNone };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 

@@ -107,9 +107,8 @@ TKeyEvent InputMethod::Translate(XEvent& event, bool textInput) {
         }
     } else {
         std::array<char, 32> buffer{};
-        const int length =
-            XLookupString(&event.xkey, buffer.data(), static_cast<int>(buffer.size()), &keysym,
-                          nullptr);
+        const int length = XLookupString(&event.xkey, buffer.data(),
+                                         static_cast<int>(buffer.size()), &keysym, nullptr);
         text = Latin1ToUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
     }
     return TranslateKey(keysym, XLookupKeysym(&event.xkey, 0), event.xkey.state, text);

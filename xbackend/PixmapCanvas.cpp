@@ -14,8 +14,7 @@
 #include <vector>
 
 PixmapCanvas::PixmapCanvas(const Target& target, FontCache& fonts)
-    : target_(target), fonts_(fonts),
-      gc_(XCreateGC(target.display, target.pixmap, 0, nullptr)) {}
+    : target_(target), fonts_(fonts), gc_(XCreateGC(target.display, target.pixmap, 0, nullptr)) {}
 
 PixmapCanvas::~PixmapCanvas() {
     if (draw_ != nullptr) {
@@ -54,8 +53,7 @@ void PixmapCanvas::FillRect(const TRect& r, Rgb color) {
                    static_cast<unsigned>(r.Width), static_cast<unsigned>(r.Height));
 }
 
-void PixmapCanvas::DrawPixels(int left, int top, int width, int height,
-                              const std::uint32_t* argb) {
+void PixmapCanvas::DrawPixels(int left, int top, int width, int height, const std::uint32_t* argb) {
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -69,10 +67,9 @@ void PixmapCanvas::DrawPixels(int left, int top, int width, int height,
     if (area.IsEmpty()) {
         return;
     }
-    XImage* image = XCreateImage(target_.display, target_.visual,
-                                 static_cast<unsigned>(target_.depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(area.Width),
-                                 static_cast<unsigned>(area.Height), 32, 0);
+    XImage* image = XCreateImage(
+        target_.display, target_.visual, static_cast<unsigned>(target_.depth), ZPixmap, 0, nullptr,
+        static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height), 32, 0);
     if (image == nullptr) {
         return;
     }
@@ -121,10 +118,9 @@ void PixmapCanvas::BlendPixels(int left, int top, int width, int height,
     const Pixmap source = XCreatePixmap(display, target_.pixmap, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 32);
     GC gc = XCreateGC(display, source, 0, nullptr);
-    XImage* image = XCreateImage(display, nullptr, 32, ZPixmap, 0,
-                                 reinterpret_cast<char*>(premultiplied.data()),
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
-                                 width * 4);
+    XImage* image = XCreateImage(
+        display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(premultiplied.data()),
+        static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
     if (image != nullptr) {
         XPutImage(display, source, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
@@ -161,8 +157,7 @@ void PixmapCanvas::DrawText(int left, int top, const std::string& text, const TF
     XftColor xftColor{};
     XftColorAllocValue(target_.display, target_.visual, target_.colormap, &value, &xftColor);
     XftDrawStringUtf8(draw_, &xftColor, xft, left, top + xft->ascent,
-                      reinterpret_cast<const FcChar8*>(text.data()),
-                      static_cast<int>(text.size()));
+                      reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
     XftColorFree(target_.display, target_.visual, target_.colormap, &xftColor);
 }
 

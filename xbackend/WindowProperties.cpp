@@ -92,3 +92,12 @@ void SetTopLevelProperties(Display* display, unsigned long window,
     XFree(hints);
     SetIcons(display, window, properties.icons);
 }
+
+void MarkModal(Display* display, unsigned long window, unsigned long owner) {
+    if (owner != 0) {
+        XSetTransientForHint(display, window, owner);
+    }
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeAppend, reinterpret_cast<const unsigned char*>(&modal), 1);
+}

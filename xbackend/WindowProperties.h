@@ -22,3 +22,6 @@ struct TopLevelProperties {
 // undecorated window, no decorations and no task-bar entry.
 void SetTopLevelProperties(_XDisplay* display, unsigned long window,
                            const TopLevelProperties& properties);
+
+// A modal box: transient for `owner` (when it has a window) and in the modal state.
+void MarkModal(_XDisplay* display, unsigned long window, unsigned long owner);

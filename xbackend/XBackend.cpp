@@ -1,6 +1,7 @@
 #include "xbackend/XBackend.h"
 
 #include "desktop/screen/IndexedVisualText.h"
+#include "desktop/screen/PointerQuery.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/selection/ClipboardOwner.h"
 #include "desktop/selection/SelectionReceiver.h"
@@ -18,11 +19,21 @@ namespace {
 
 // The atoms the windows and selections ask for as the first window is made, interned in one
 // round trip.
-constexpr const char* kAtoms[] = {
-    "WM_PROTOCOLS",  "WM_DELETE_WINDOW",  "UTF8_STRING",    "_NET_WM_NAME",
-    "_NET_WM_ICON_NAME", "_NET_WM_ICON",  "_NET_WM_PID",    "CLIPBOARD",
-    "PRIMARY",       "TARGETS",           "TIMESTAMP",      "TEXT",
-    "MULTIPLE",      "INCR",              "_TINCTURO_CLIPBOARD_STAMP"};
+constexpr const char* kAtoms[] = {"WM_PROTOCOLS",
+                                  "WM_DELETE_WINDOW",
+                                  "UTF8_STRING",
+                                  "_NET_WM_NAME",
+                                  "_NET_WM_ICON_NAME",
+                                  "_NET_WM_ICON",
+                                  "_NET_WM_PID",
+                                  "CLIPBOARD",
+                                  "PRIMARY",
+                                  "TARGETS",
+                                  "TIMESTAMP",
+                                  "TEXT",
+                                  "MULTIPLE",
+                                  "INCR",
+                                  "_TINCTURO_CLIPBOARD_STAMP"};
 
 // How long start-up may wait for the window manager to tell its frame size.
 constexpr int kFrameProbeMs = 300;
@@ -113,16 +124,8 @@ double XBackend::ScreenDpi() {
 }
 
 TPoint XBackend::PointerPosition() {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned state = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
-                  &state);
-    return {rootX, rootY};
+    const PointerPlace place = QueryPointer(display_, DefaultRootWindow(display_));
+    return {place.rootX, place.rootY};
 }
 
 std::optional<int> XBackend::StartTimer(int intervalMs, std::function<void()> tick) {

@@ -1,5 +1,6 @@
 #include "xbackend/XFormWindow.h"
 
+#include "desktop/screen/PointerQuery.h"
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/screen/UpArrowCursor.h"
 #include "desktop/windowmanager/FirstMap.h"
@@ -78,8 +79,8 @@ XFormWindow::~XFormWindow() {
     if (buffer_ != 0) {
         XFreePixmap(display, buffer_);
     }
-    if (cursor_ != 0) {
-        XFreeCursor(display, cursor_);
+    for (const auto& [shape, cursor] : cursors_) {
+        XFreeCursor(display, cursor);
     }
 }
 
@@ -111,6 +112,13 @@ void XFormWindow::Create(bool iconic) {
                            .iconic = iconic,
                            .icons = backend_.ProgramIcons()});
     SetSizeLimits(!maximizedRequested_);
+    // A modal box stays above the main window, and the window manager knows it is modal.
+    if (form_.Application().ModalForm() == &form_) {
+        TForm* main = form_.Application().MainForm();
+        const unsigned long owner =
+            main != nullptr && main->Native() != nullptr ? main->Native()->PlatformId() : 0;
+        MarkModal(display, window_, owner);
+    }
     AdvertiseWindowProtocols(display, window_);
     PrepareFirstMap(display, window_, place_.X, place_.Y, decorated, maximizedRequested_);
 }
@@ -298,14 +306,9 @@ void XFormWindow::StartInteractiveMove() {
         return;
     }
     Display* display = backend_.Display();
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned state = 0;
-    XQueryPointer(display, window_, &root, &child, &rootX, &rootY, &x, &y, &state);
+    const PointerPlace pointer = QueryPointer(display, window_);
+    const int rootX = pointer.rootX;
+    const int rootY = pointer.rootY;
     if (StartWindowManagerMove(display, window_, rootX, rootY)) {
         return;
     }
@@ -327,15 +330,23 @@ void XFormWindow::SetCursor(TCursor cursor) {
         ShowUpArrowCursor(display, window_);
         break;
     case TCursor::crHandPoint:
-        if (cursor_ == 0) {
-            cursor_ = XCreateFontCursor(display, XC_hand2);
-        }
-        XDefineCursor(display, window_, cursor_);
+        XDefineCursor(display, window_, FontCursor(XC_hand2));
+        break;
+    case TCursor::crIBeam:
+        XDefineCursor(display, window_, FontCursor(XC_xterm));
         break;
     case TCursor::crDefault:
         XUndefineCursor(display, window_);
         break;
     }
+}
+
+unsigned long XFormWindow::FontCursor(unsigned shape) {
+    auto it = cursors_.find(shape);
+    if (it == cursors_.end()) {
+        it = cursors_.emplace(shape, XCreateFontCursor(backend_.Display(), shape)).first;
+    }
+    return it->second;
 }
 
 void XFormWindow::EnsureBuffer() {

@@ -2,6 +2,8 @@
 
 #include "toolkit/Backend.h"
 
+#include <map>
+
 union _XEvent;
 class XBackend;
 class TForm;
@@ -46,6 +48,7 @@ class XFormWindow : public NativeWindow {
     void HandleFocus(bool in);
     void HandleClientMessage(_XEvent& event);
     void ReleaseGrab();
+    unsigned long FontCursor(unsigned shape);
 
     XBackend& backend_;
     TForm& form_;
@@ -66,5 +69,6 @@ class XFormWindow : public NativeWindow {
     bool grabbed_ = false;
     bool selfMoving_ = false;
     TPoint selfMoveOffset_;
-    unsigned long cursor_ = 0;
+    // The cursor font's shapes this window has shown, made once each.
+    std::map<unsigned, unsigned long> cursors_;
 };

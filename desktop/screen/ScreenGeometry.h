@@ -13,7 +13,6 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
-
 // The whole default screen.
 ScreenRect ScreenBounds(XDisplay* display);
 // Where windows are centred, clipped to the screen: RandR's primary monitor, else the monitor that

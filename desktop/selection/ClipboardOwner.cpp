@@ -44,7 +44,7 @@ ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text, const char* 
     : display_(display), text_(std::move(text)), atoms_(std::make_unique<Atoms>()) {
     text_.resize(Utf8PrefixLength(text_, kMaxFieldBytes));
     const char* names[] = {selection, "TARGETS",  "TIMESTAMP",   "UTF8_STRING",
-                           "TEXT",      "MULTIPLE", "_NET_WM_PID", "_TINCTURO_CLIPBOARD_STAMP"};
+                           "TEXT",    "MULTIPLE", "_NET_WM_PID", "_TINCTURO_CLIPBOARD_STAMP"};
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);
     *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};

@@ -344,8 +344,7 @@ TEST_F(ForgedEventsE2eTest, AFloodOfForgedSelectionRequestsPrintsAFewLines) {
     const Atom property = XInternAtom(x, "FORGED", False);
     // Each request is real, made by the server for a window of ours that is destroyed at once.
     const auto askFromAVanishingWindow = [&] {
-        const Window requestor =
-            XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        const Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
         XConvertSelection(x, clipboard, targets, property, requestor, CurrentTime);
         XDestroyWindow(x, requestor);
     };

@@ -274,28 +274,33 @@ TEST(ErrorBoxForm, RunsModallyUntilOkReturnEscapeSpaceOrTheWindowManagerClosesIt
     }
 }
 
-TEST(ErrorBoxForm, WhileItIsUpTheOtherFormsIgnoreTheMouseTheKeysAndTheirClose) {
+TEST(ErrorBoxForm, WhileItIsUpTheOtherFormsIgnoreTheMouseAndTheirCloseAndPassOnTheKeys) {
     BoxApp s;
+    bool closedByAKeyOfTheMainForm = false;
     s.backend.Scripts.push_back([&] {
         EXPECT_EQ(s.app.ModalForm(), &s.box);
         s.form->MousePress(TMouseButton::mbLeft, 0, {185, 40});
         s.form->MouseMove(ssLeft, {186, 41});
         s.form->MouseRelease(TMouseButton::mbLeft, ssLeft, {186, 41});
-        s.form->KeyDown({TKey::kTab, 0, "", 0});
         s.form->CloseRequested();
+        s.form->KeyDown({TKey::kTab, 0, "", 0});
         EXPECT_TRUE(s.form->Log.empty());
         EXPECT_EQ(s.form->ActiveControl(), nullptr);
         EXPECT_FALSE(s.app.Terminated());
-        s.box.KeyDown({TKey::kEscape, 0, "", 0});
+        EXPECT_TRUE(s.box.Visible);
+        // The window manager may still have the main window focused: its keys reach the box.
+        s.form->KeyDown({TKey::kReturn, 0, "", 0});
+        closedByAKeyOfTheMainForm = !s.box.Visible;
     });
 
     s.box.Run("Tincturo", "Boom.");
 
+    EXPECT_TRUE(closedByAKeyOfTheMainForm);
     s.form->MousePress(TMouseButton::mbLeft, 0, {185, 40});
     EXPECT_EQ(s.form->Log, std::vector<std::string>{"Swatch.down L 5,32"});
 }
 
-TEST(ErrorBoxForm, TheBackendsOwnErrorBoxShowsOneCentredBoxAtATime) {
+TEST(ErrorBoxForm, TheBackendsOwnErrorBoxShowsOneBoxAtATimeUnderThePointer) {
     BoxApp s;
     std::string caption;
     std::string message;
@@ -314,16 +319,38 @@ TEST(ErrorBoxForm, TheBackendsOwnErrorBoxShowsOneCentredBoxAtATime) {
         shown->KeyDown({TKey::kReturn, 0, "", 0});
     });
 
+    s.backend.Pointer = {500, 400};
     s.backend.Backend::ShowErrorBox("Tincturo", "Boom.");
 
     EXPECT_EQ(caption, "Tincturo");
     EXPECT_EQ(message, "Boom.");
-    // 420 x 87 inside a frame of 8 x 30, centred on 1024 x 768.
-    EXPECT_EQ(place, (TPoint{298, 325}));
+    // 420 x 87: the point 65 from its right and 6 from its bottom lies under the pointer.
+    EXPECT_EQ(place, (TPoint{500 - 355, 400 - 81}));
     EXPECT_EQ(secondError, "Tincturo: Again.\n");
     EXPECT_EQ(s.backend.LoopsEnded, std::vector<bool>{true});
     EXPECT_EQ(s.app.ModalForm(), nullptr);
     EXPECT_TRUE(s.backend.ErrorBoxes().empty());
+}
+
+// Near an edge the box stays whole on the screen (1024 x 768, a frame of 8 x 30 round it).
+TEST(ErrorBoxForm, UnderAPointerNearAnEdgeTheBoxStaysOnTheScreen) {
+    const struct {
+        TPoint pointer;
+        TPoint place;
+    } cases[] = {{{0, 0}, {0, 0}}, {{1023, 767}, {1024 - 428, 768 - 117}}};
+    for (const auto& c : cases) {
+        BoxApp s;
+        TPoint place{-1, -1};
+        s.backend.Scripts.push_back([&] {
+            auto* shown = dynamic_cast<TErrorBox*>(s.app.ModalForm());
+            ASSERT_NE(shown, nullptr);
+            place = s.backend.WindowOf(*shown).Position();
+            shown->KeyDown({TKey::kReturn, 0, "", 0});
+        });
+        s.backend.Pointer = c.pointer;
+        s.backend.Backend::ShowErrorBox("Tincturo", "Boom.");
+        EXPECT_EQ(place, c.place) << "pointer at " << c.pointer.X << "," << c.pointer.Y;
+    }
 }
 
 // The old program's OK button, 60 x 27 and focused, right of its caption (columns 32..59): the
