@@ -3,6 +3,7 @@
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
 #include "app/ShowRequest.h"
+#include "atspi/AtspiBridge.h"
 #include "desktop/screen/ScreenPixel.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/shell/WebOpener.h"
@@ -92,7 +93,11 @@ int main(int argc, char** argv) {
     application.Title = "Tincturo";
     application.CreateForm(Form1);
     application.CreateForm(Form2);
+    // Screen readers: nothing at all happens here unless one may be listening.
+    AtspiBridge screenReaders(application);
+    application.OnMainWindowActivated = [&screenReaders] { screenReaders.MainWindowActivated(); };
     application.Run(StartState(command.show));
+    application.OnMainWindowActivated = nullptr;
     // X drops a selection with its owner: a code copied from a field must outlive the program.
     if (const std::optional<std::string> copied = backend.OwnedClipboardText()) {
         if (const std::optional<std::string> lost =

@@ -4,6 +4,8 @@
 void TForm1::ShowCodes(TColor color) {
     const TRgb rgb = SplitColor(color);
     html->SetText(ColorToHtmlCode(color));
+    // A screen reader reads the current colour's swatch by its code.
+    colorbox2->SetAccessDescription(html->Text());
     r->SetText(ComponentToText(rgb.red));
     g->SetText(ComponentToText(rgb.green));
     b->SetText(ComponentToText(rgb.blue));

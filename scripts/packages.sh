@@ -10,10 +10,13 @@ RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
 # The Wayland tests: headless sway with XWayland, started as nobody through setpriv
 # (util-linux) and opened to root with xhost (x11-xserver-utils); the portal front-end on a
 # private dbus-daemon, with a test back-end built on libsystemd's sd-bus; wl-clipboard copies and
-# pastes as a Wayland program does.
+# pastes as a Wayland program does. The screen-reader tests: the accessibility bus launcher and
+# registry (at-spi2-core), read through the AT-SPI client library from Python (python3-pyatspi,
+# its typelib gir1.2-atspi-2.0, python3-dbus), driven with xdotool and xprop (x11-utils).
 TEST_PACKAGES=(googletest libgtest-dev libxtst-dev xvfb openbox xclip x11-xserver-utils xauth
   desktop-file-utils appstream man-db
-  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev wl-clipboard)
+  sway xwayland util-linux xdg-desktop-portal dbus-daemon libsystemd-dev wl-clipboard
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi python3-dbus xdotool x11-utils)
 # scripts/package: CPack's Debian generator computes the run-time dependencies with dpkg-dev
 # and file; lintian checks the package by Debian's rules.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -42,6 +42,9 @@ class NativeWindow {
     // The platform's own id of the window (an X window id), for the desktop services that ask
     // for it; 0 while the window does not exist or the platform has none.
     virtual unsigned long PlatformId() { return 0; }
+    // Where the client area's top-left corner is on the screen, asked of the window system so
+    // that a move just made counts; none while the window is not shown.
+    virtual std::optional<TPoint> ClientOriginOnScreen() { return std::nullopt; }
 };
 
 // What the toolkit needs from the platform.

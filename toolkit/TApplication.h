@@ -11,6 +11,15 @@
 
 class THintWindow;
 
+// Sees every key before the form handles it: a screen reader's bridge that lets the reader
+// consume keys. Hold() returns true when it keeps a press, to hand it on later with
+// TForm::DeliverKey (or never, when the reader consumed it); releases are only shown to it.
+class TKeyGate {
+  public:
+    virtual ~TKeyGate() = default;
+    virtual bool Hold(TForm& form, const TKeyEvent& key) = 0;
+};
+
 // The application object: its title, the windows it owns (the first created is the main form),
 // the message loop, the hints and the error box.
 class TApplication {
@@ -21,6 +30,10 @@ class TApplication {
     TApplication& operator=(const TApplication&) = delete;
 
     std::string Title;
+    // None unless a screen reader listens.
+    TKeyGate* KeyGate = nullptr;
+    // Runs each time the main window gains the keyboard focus.
+    std::function<void()> OnMainWindowActivated;
 
     Backend& GetBackend() const { return backend_; }
     HintController& Hints() { return hints_; }

@@ -32,6 +32,72 @@ std::string WithoutControlCharacters(std::string_view text) {
 
 } // namespace
 
+class TEdit::ChangeNotice {
+  public:
+    explicit ChangeNotice(TEdit& edit) : edit_(edit) {
+        if (Accessibility::Observer() == nullptr || edit_.noticeDepth_++ > 0) {
+            return;
+        }
+        armed_ = true;
+        text_ = edit_.Text();
+        caret_ = edit_.buffer_.Caret();
+        anchor_ = edit_.buffer_.Anchor();
+    }
+    ~ChangeNotice() {
+        if (!armed_) {
+            return;
+        }
+        edit_.noticeDepth_ = 0;
+        TAccessObserver* observer = Accessibility::Observer();
+        if (observer == nullptr) {
+            return;
+        }
+        const std::string& now = edit_.Text();
+        if (now != text_) {
+            // The changed span: what lies between the common start and the common end.
+            std::size_t head = 0;
+            while (head < now.size() && head < text_.size() && now[head] == text_[head]) {
+                ++head;
+            }
+            std::size_t tail = 0;
+            while (tail < now.size() - head && tail < text_.size() - head &&
+                   now[now.size() - 1 - tail] == text_[text_.size() - 1 - tail]) {
+                ++tail;
+            }
+            // Whole characters only: back to the start of the one the span begins in.
+            while (head > 0 && (static_cast<unsigned char>(now[head]) & 0xC0) == 0x80) {
+                --head;
+            }
+            if (text_.size() - tail > head) {
+                observer->TextDeleted(
+                    edit_, head, std::string_view(text_).substr(head, text_.size() - tail - head));
+            }
+            if (now.size() - tail > head) {
+                observer->TextInserted(
+                    edit_, head, std::string_view(now).substr(head, now.size() - tail - head));
+            }
+        }
+        if (edit_.buffer_.Caret() != caret_ || now != text_) {
+            observer->CaretMoved(edit_, edit_.buffer_.Caret());
+        }
+        const bool hadSelection = caret_ != anchor_;
+        if (edit_.buffer_.HasSelection() || hadSelection) {
+            if (edit_.buffer_.Caret() != caret_ || edit_.buffer_.Anchor() != anchor_) {
+                observer->SelectionChanged(edit_);
+            }
+        }
+    }
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+
+  private:
+    TEdit& edit_;
+    bool armed_ = false;
+    std::string text_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+};
+
 TEdit::TEdit(std::string name) : TWinControl(std::move(name)) {
     Color = clWindow;
     Cursor = TCursor::crIBeam;
@@ -43,6 +109,7 @@ TEdit::~TEdit() {
 }
 
 void TEdit::SetText(const std::string& text) {
+    const ChangeNotice notice(*this);
     if (text == Text()) {
         return;
     }
@@ -171,6 +238,7 @@ TPoint TEdit::CaretOnScreen() const {
 // ---- Focus
 
 void TEdit::Enter(bool byKeyboard) {
+    const ChangeNotice notice(*this);
     if (byKeyboard && AutoSelect) {
         SelectAll(true);
     }
@@ -226,6 +294,7 @@ bool TEdit::DeleteForward(bool word) {
 }
 
 bool TEdit::DeleteSelection() {
+    const ChangeNotice notice(*this);
     if (!buffer_.HasSelection()) {
         return false;
     }
@@ -242,6 +311,7 @@ void TEdit::Copy(TSelection selection) {
 }
 
 void TEdit::Cut() {
+    const ChangeNotice notice(*this);
     Copy(TSelection::Clipboard);
     DeleteSelection();
 }
@@ -260,6 +330,7 @@ void TEdit::Paste(TSelection selection) {
 }
 
 void TEdit::InsertPasted(std::string_view text) {
+    const ChangeNotice notice(*this);
     const std::size_t kept = Text().size() - (buffer_.SelectionEnd() - buffer_.SelectionStart());
     const std::size_t room = kept < kPasteRoomBytes ? kPasteRoomBytes - kept : 0;
     const std::size_t length = EditBuffer::FittingPrefix(text, room);
@@ -271,12 +342,14 @@ void TEdit::InsertPasted(std::string_view text) {
 }
 
 void TEdit::Undo() {
+    const ChangeNotice notice(*this);
     if (buffer_.Undo()) {
         Invalidate();
     }
 }
 
 void TEdit::SelectAll(bool caretAtEnd) {
+    const ChangeNotice notice(*this);
     const std::size_t end = Text().size();
     if (caretAtEnd) {
         buffer_.Select(0, end);
@@ -289,6 +362,7 @@ void TEdit::SelectAll(bool caretAtEnd) {
 // ---- Keys
 
 bool TEdit::HandleKey(const TKeyEvent& key) {
+    const ChangeNotice notice(*this);
     const bool shift = (key.Shift & ssShift) != 0;
     const bool ctrl = (key.Shift & ssCtrl) != 0;
     if ((key.Shift & ssAlt) != 0) {
@@ -356,6 +430,7 @@ bool TEdit::HandleKey(const TKeyEvent& key) {
 // ---- Mouse
 
 void TEdit::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    const ChangeNotice notice(*this);
     TWinControl::HandleMouseDown(button, shift, x, y);
     Backend* backend = GetBackend();
     if (backend == nullptr) {
@@ -385,6 +460,7 @@ void TEdit::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y
 }
 
 void TEdit::HandleMouseMove(TShiftState shift, int x, int y) {
+    const ChangeNotice notice(*this);
     TWinControl::HandleMouseMove(shift, x, y);
     if (selecting_) {
         MoveCaret(PositionAt(x), true);
@@ -392,6 +468,7 @@ void TEdit::HandleMouseMove(TShiftState shift, int x, int y) {
 }
 
 void TEdit::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const ChangeNotice notice(*this);
     TWinControl::HandleMouseUp(button, shift, x, y);
     if (button == TMouseButton::mbLeft && selecting_) {
         selecting_ = false;
@@ -400,6 +477,35 @@ void TEdit::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     } else if (button == TMouseButton::mbMiddle) {
         Paste(TSelection::Primary);
     }
+}
+
+// ---- A screen reader's requests
+
+bool TEdit::SetAccessSelection(std::size_t anchor, std::size_t caret) {
+    if (!TakesUserInput()) {
+        return false;
+    }
+    const ChangeNotice notice(*this);
+    buffer_.Select(anchor, caret);
+    Invalidate();
+    return true;
+}
+
+bool TEdit::ReplaceAccessText(std::size_t from, std::size_t to, std::string_view text) {
+    if (!TakesUserInput()) {
+        return false;
+    }
+    const ChangeNotice notice(*this);
+    const std::size_t start = buffer_.CharacterStart(std::min(from, to));
+    const std::size_t end = buffer_.CharacterStart(std::max(from, to));
+    // Bounded as a paste: the text left around the span and the new text fit the room.
+    const std::size_t kept = Text().size() - (end - start);
+    const std::size_t room = kept < kPasteRoomBytes ? kPasteRoomBytes - kept : 0;
+    const std::string typed =
+        WithoutControlCharacters(text.substr(0, EditBuffer::FittingPrefix(text, room)));
+    buffer_.Replace(start, end, typed, EditKind::Other);
+    Invalidate();
+    return true;
 }
 
 // ---- The right-click menu

@@ -54,7 +54,22 @@ class TEdit : public TWinControl {
     void HandleMouseMove(TShiftState shift, int x, int y) override;
     void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
+    // A screen reader's requests, each refused (false) while the mouse could not reach the
+    // field. Byte offsets, clamped to the text and moved to character boundaries.
+    bool SetAccessSelection(std::size_t anchor, std::size_t caret);
+    // Replaces from..to with `text`, cut as a paste is to kPasteRoomBytes.
+    bool ReplaceAccessText(std::size_t from, std::size_t to, std::string_view text);
+
+  protected:
+    TAccessRole NaturalRole() const override { return TAccessRole::Entry; }
+    TAccessStates NaturalStates() const override {
+        return asEditable | asSingleLine | asSelectableText;
+    }
+
   private:
+    // Tells the observer, once the outermost change of the text, caret or selection ends, what
+    // changed: costs one pointer test when none listens.
+    class ChangeNotice;
     Backend* GetBackend() const;
     // Where the text's first character starts, in the edit's coordinates.
     int TextLeft() const;
@@ -88,4 +103,5 @@ class TEdit : public TWinControl {
     std::unique_ptr<TPopupMenu> menu_;
     // Lets a paste answered later know whether the edit still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int noticeDepth_ = 0;
 };

@@ -258,6 +258,15 @@ void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
     if (old != nullptr && old != control) {
         old->Exit();
     }
+    // Told once the new control is the active one, so each state reads as announced.
+    if (TAccessObserver* observer = Accessibility::Observer(); observer && windowFocused_) {
+        if (old != nullptr && old != control) {
+            observer->StateChanged(*old, asFocused, false);
+        }
+        if (control != nullptr && control != old) {
+            observer->StateChanged(*control, asFocused, true);
+        }
+    }
     if (native_) {
         native_->SetTextInput(dynamic_cast<TEdit*>(control) != nullptr);
     }
@@ -267,9 +276,23 @@ void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
 }
 
 void TForm::KeyDown(const TKeyEvent& key) {
-    // While a form is modal the keys go to it, whichever window the window manager focused.
+    if (TKeyGate* gate = application_.KeyGate; gate != nullptr && gate->Hold(*this, key)) {
+        return;
+    }
+    DeliverKey(key);
+}
+
+void TForm::KeyUp(const TKeyEvent& key) {
+    if (TKeyGate* gate = application_.KeyGate) {
+        gate->Hold(*this, key);
+    }
+}
+
+void TForm::DeliverKey(const TKeyEvent& key) {
+    // While a form is modal the keys go to it, whichever window the window manager focused;
+    // past the gate, which has seen the key already.
     if (InputBlocked()) {
-        application_.ModalForm()->KeyDown(key);
+        application_.ModalForm()->DeliverKey(key);
         return;
     }
     Dispatch([&] {
@@ -294,6 +317,47 @@ void TForm::WindowFocusChanged(bool focused) {
             activeControl_->WindowFocusChanged(focused);
         }
     });
+    if (focused && application_.MainForm() == this && application_.OnMainWindowActivated) {
+        application_.OnMainWindowActivated();
+    }
+    // The window first, then the control in it, as a screen reader follows the focus.
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        if (focused) {
+            observer->WindowActivated(*this, true);
+            observer->StateChanged(*this, asActive, true);
+            if (activeControl_ != nullptr) {
+                observer->StateChanged(*activeControl_, asFocused, true);
+            }
+        } else {
+            if (activeControl_ != nullptr) {
+                observer->StateChanged(*activeControl_, asFocused, false);
+            }
+            observer->StateChanged(*this, asActive, false);
+            observer->WindowActivated(*this, false);
+        }
+    }
+}
+
+void TForm::WindowMappedChanged(bool mapped) {
+    if (mapped == windowMapped_) {
+        return;
+    }
+    windowMapped_ = mapped;
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        observer->StateChanged(*this, asVisible, Visible);
+        observer->StateChanged(*this, asShowing, WindowMapped());
+    }
+}
+
+TAccessStates TForm::NaturalStates() const {
+    TAccessStates states = 0;
+    if (windowFocused_) {
+        states |= asActive;
+    }
+    if (Visible && !windowMapped_ && windowState_ == TWindowState::wsMinimized) {
+        states |= asIconified;
+    }
+    return states;
 }
 
 void TForm::CloseRequested() {

@@ -68,9 +68,19 @@ class TForm : public TWinControl {
     // A key pressed while the window has the keyboard focus: Tab and Shift+Tab move the focus,
     // anything else goes to the active control.
     void KeyDown(const TKeyEvent& key);
+    // A key released: only a screen reader that hears every key is told.
+    void KeyUp(const TKeyEvent& key);
+    // Handles a key as KeyDown does, past the application's key gate: the gate's way to hand on
+    // a key it held.
+    void DeliverKey(const TKeyEvent& key);
     // The window gained or lost the keyboard focus.
     void WindowFocusChanged(bool focused);
     bool HasWindowFocus() const { return windowFocused_; }
+    // The window was mapped (shown, not minimised) or unmapped by the window system.
+    void WindowMappedChanged(bool mapped);
+    bool WindowMapped() const { return Visible && windowMapped_; }
+    // Another form is modal: input to this one is ignored.
+    bool InputBlocked() const;
     // The control a backend event at `at` goes to: the capture holder, else the one under it.
     TControl* EventTarget(TPoint at);
     void CancelMode();
@@ -106,8 +116,6 @@ class TForm : public TWinControl {
     // control cut off by the client area, or on a form not yet shown, measures nothing.
     void AdjustSizesThatMayShow();
     void PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty);
-    // Another form is modal: input to this one is ignored.
-    bool InputBlocked() const;
     std::vector<TWinControl*> TabStops() const;
     void FocusByKeyboard(TWinControl& control);
     void MoveFocus(TWinControl* control, bool byKeyboard);
@@ -123,4 +131,12 @@ class TForm : public TWinControl {
     TWinControl* activeControl_ = nullptr;
     TControl* hoverControl_ = nullptr;
     bool windowFocused_ = false;
+    bool windowMapped_ = false;
+
+  protected:
+    TAccessRole NaturalRole() const override {
+        return Popup ? TAccessRole::None : TAccessRole::Frame;
+    }
+    std::string NaturalName() const override { return Caption; }
+    TAccessStates NaturalStates() const override;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -57,9 +58,29 @@ void TScrollBar::SetPosition(int position) {
     }
     position_ = clamped;
     Invalidate();
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        observer->ValueChanged(*this);
+    }
     if (OnChange) {
         OnChange(this);
     }
+}
+
+std::optional<TAccessValue> TScrollBar::AccessValue() const {
+    return TAccessValue{static_cast<double>(Min), static_cast<double>(Max),
+                        static_cast<double>(SmallChange), static_cast<double>(position_)};
+}
+
+bool TScrollBar::SetAccessValue(double value) {
+    if (!TakesUserInput() || !std::isfinite(value)) {
+        return false;
+    }
+    // Clamped as a double first: a huge value must not overflow the conversion.
+    const double clamped = std::clamp(value, static_cast<double>(Min), static_cast<double>(Max));
+    const int position = static_cast<int>(std::lround(clamped));
+    // As a thumb let go there: the same OnChange a user's drag ends with.
+    Dispatch([&] { Scroll(TScrollRequest::ThumbDone, position); });
+    return true;
 }
 
 void TScrollBar::Scroll(TScrollRequest request, int trackPosition) {

@@ -56,6 +56,12 @@ class TScrollBar : public TWinControl {
     void Enter(bool byKeyboard) override;
     void Exit() override;
     void WindowFocusChanged(bool focused) override;
+    std::optional<TAccessValue> AccessValue() const override;
+    bool SetAccessValue(double value) override;
+
+  protected:
+    TAccessRole NaturalRole() const override { return TAccessRole::Slider; }
+    TAccessStates NaturalStates() const override { return asHorizontal; }
 
   private:
     // What the mouse holds since its press.

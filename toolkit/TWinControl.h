@@ -31,6 +31,8 @@ class TWinControl : public TControl {
     // The child under `formPoint`, in drawing order (windowed children above drawn ones, later
     // siblings above earlier ones), descending into containers; this control when no child is hit.
     TControl* ControlAt(TPoint formPoint);
+    // Children in the order they were given this parent.
+    const std::vector<TControl*>& Children() const { return controls_; }
     // Children in the order they are painted (bottom first).
     std::vector<TControl*> PaintOrder() const;
     // Windowed children sorted by tab order, creation order breaking ties.

@@ -79,6 +79,14 @@ struct TKeyEvent {
     // empty for keys that type nothing (and for every key held with Ctrl or Alt).
     std::string Text;
     TShiftState Shift = 0;
+    // The platform's own names of the key (an X key symbol, key code and modifier mask), for a
+    // screen reader that hears every key; and whether this is the release.
+    unsigned long Sym = 0;
+    unsigned Code = 0;
+    unsigned Modifiers = 0;
+    // The symbol's name ("Tab", "a"), which a screen reader speaks for keys that type nothing.
+    std::string SymName = {};
+    bool Released = false;
 };
 
 // The two X selections a field uses: the text last selected with the mouse, and the clipboard.

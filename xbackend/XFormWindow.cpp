@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -54,6 +55,11 @@ TMouseButton ToolkitButton(unsigned button) {
     default:
         return TMouseButton::mbLeft;
     }
+}
+
+std::string SymbolName(KeySym sym) {
+    const char* name = sym != NoSymbol ? XKeysymToString(sym) : nullptr;
+    return name != nullptr ? name : std::string();
 }
 
 } // namespace
@@ -420,6 +426,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
     case MapNotify:
         mapped_ = true;
         viewable_ = true;
+        form_.WindowMappedChanged(true);
         // Restored from a minimised start: the first activation focuses the first tab stop.
         if (!form_.Popup) {
             form_.Activated();
@@ -427,6 +434,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
         break;
     case UnmapNotify:
         viewable_ = false;
+        form_.WindowMappedChanged(false);
         break;
     case ButtonPress:
     case ButtonRelease:
@@ -441,6 +449,7 @@ void XFormWindow::HandleEvent(XEvent& event) {
         }
         break;
     case KeyPress:
+    case KeyRelease:
         HandleKey(event);
         break;
     case FocusIn:
@@ -510,7 +519,40 @@ void XFormWindow::HandleMotion(XEvent& event) {
 
 void XFormWindow::HandleKey(XEvent& event) {
     backend_.NoteEventTime(event.xkey.time);
-    form_.KeyDown(backend_.Input().Translate(event, textInput_));
+    XKeyEvent& x = event.xkey;
+    if (event.type == KeyRelease) {
+        // Only a screen reader hears releases; the input method never sees them.
+        TKeyEvent key;
+        key.Sym = XLookupKeysym(&x, 0);
+        key.SymName = SymbolName(key.Sym);
+        key.Code = x.keycode;
+        key.Modifiers = x.state;
+        key.Released = true;
+        form_.KeyUp(key);
+        return;
+    }
+    TKeyEvent key = backend_.Input().Translate(event, textInput_);
+    key.Sym = XLookupKeysym(&x, (x.state & ShiftMask) != 0 ? 1 : 0);
+    key.SymName = SymbolName(key.Sym);
+    key.Code = x.keycode;
+    key.Modifiers = x.state;
+    form_.KeyDown(key);
+}
+
+std::optional<TPoint> XFormWindow::ClientOriginOnScreen() {
+    if (window_ == 0 || !viewable_) {
+        return std::nullopt;
+    }
+    Display* display = backend_.Display();
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    // A round trip: the server's answer counts every move made so far.
+    if (!XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &x, &y,
+                               &child)) {
+        return std::nullopt;
+    }
+    return TPoint{x, y};
 }
 
 void XFormWindow::HandleFocus(bool in) {

@@ -29,6 +29,7 @@ class XFormWindow : public NativeWindow {
     void StartInteractiveMove() override;
     void SetCursor(TCursor cursor) override;
     unsigned long PlatformId() override { return window_; }
+    std::optional<TPoint> ClientOriginOnScreen() override;
 
     void HandleEvent(_XEvent& event);
     // Draws what was invalidated into the back buffer and shows it.

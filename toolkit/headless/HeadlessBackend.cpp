@@ -101,9 +101,10 @@ TPoint HeadlessWindow::FrameExtra() {
 }
 
 void HeadlessWindow::Show(TWindowState state) {
-    mapped_ = true;
+    mapped_ = state != TWindowState::wsMinimized;
     ++raiseCount_;
     Invalidate(form_.BoundsInForm());
+    form_.WindowMappedChanged(mapped_);
     if (state != TWindowState::wsMinimized && !form_.Popup) {
         form_.WindowFocusChanged(true);
         form_.Activated();

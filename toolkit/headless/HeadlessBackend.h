@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Backend.h"
+#include "toolkit/TForm.h"
 #include "toolkit/headless/RgbCanvas.h"
 
 #include <map>
@@ -85,7 +86,10 @@ class HeadlessWindow : public NativeWindow {
     void MoveTo(int left, int top) override { position_ = {left, top}; }
     void Show(TWindowState state) override;
     void BringToFront() override { ++raiseCount_; }
-    void Hide() override { mapped_ = grabbed_ = false; }
+    void Hide() override {
+        mapped_ = grabbed_ = false;
+        form_.WindowMappedChanged(false);
+    }
     void Invalidate(const TRect& rect) override;
     void SetTextInput(bool on) override { textInput_ = on; }
     bool GrabInput() override { return grabbed_ = mapped_; }
