@@ -10,6 +10,7 @@ const TFont kTahoma{"Tahoma", -9, false, clWindowText};
 
 void TForm2::LoadDefinition() {
     Caption = "About";
+    Access.Role = TAccessRole::Dialog;
     BorderStyle = TBorderStyle::bsNone;
     Color = clBtnFace;
     Font = kTahoma;
@@ -24,17 +25,23 @@ void TForm2::LoadDefinition() {
         const char* name;
         int top, width;
         const char* caption;
+        // Each row reads as one label, its value with it: a screen reader reads a dialog's
+        // labels of three or more words when it opens.
+        std::string row;
     } labels[] = {
-        {&TForm2::Label5, "Label5", 58, 66, "Program Name:"},
-        {&TForm2::Label1, "Label1", 82, 58, "Release Date:"},
-        {&TForm2::Label2, "Label2", 106, 45, "Coded By:"},
-        {&TForm2::Label3, "Label3", 130, 32, "Website"},
+        {&TForm2::Label5, "Label5", 58, 66, "Program Name:", "Program Name: Tincturo"},
+        {&TForm2::Label1, "Label1", 82, 58,
+         "Release Date:", std::string("Release Date: ") + ProductTexts::kReleaseDate},
+        {&TForm2::Label2, "Label2", 106, 45,
+         "Coded By:", std::string("Coded By: ") + ProductTexts::kAuthor},
+        {&TForm2::Label3, "Label3", 130, 32, "Website", "Website"},
     };
     for (const auto& label : labels) {
         d.Add(label.field, label.name, &TForm2::main)
             .Bounds(8, label.top, label.width, 11)
             .Caption(label.caption)
-            .Font(kTahoma);
+            .Font(kTahoma)
+            .Named(label.row);
     }
     DefineTitleStrip(d, {"About", {89, 4, 32, 16}, ProductTexts::kCopyright, 123});
     d.Add(&TForm2::Panel1, "Panel1", &TForm2::main)
@@ -47,7 +54,8 @@ void TForm2::LoadDefinition() {
         .Caption("Okay")
         .OnClick(&TForm2::exitClick)
         .OnMouseDown(&TForm2::exitMouseDown)
-        .OnMouseUp(&TForm2::exitMouseUp);
+        .OnMouseUp(&TForm2::exitMouseUp)
+        .Meaning(TAccessRole::PushButton);
     const struct {
         TPanel* TForm2::*field;
         const char* name;
@@ -69,5 +77,6 @@ void TForm2::LoadDefinition() {
         .Caption(ProductTexts::kWebAddress)
         .Bevels(bvNone, bvLowered)
         .Cursor(TCursor::crHandPoint)
-        .OnClick(&TForm2::Panel7Click);
+        .OnClick(&TForm2::Panel7Click)
+        .Meaning(TAccessRole::Link);
 }

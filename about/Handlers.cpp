@@ -18,7 +18,7 @@ void TForm2::Label8Click(TObject*) {
 
 void TForm2::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
     if (Shift & ssLeft) {
-        Form2->StartWindowDrag();
+        StartWindowDrag();
     }
 }
 

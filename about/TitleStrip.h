@@ -44,6 +44,7 @@ TitleStripControls<Form> DefineTitleStrip(FormDefinition<Form>& d, const TitleSt
                     .Bounds(7, 4, 32, 32)
                     .OnMouseMove(&Form::Image1MouseMove);
     icon->Center = true;
+    icon.Meaning(TAccessRole::Image, "Tincturo", "Click here to drag Tincturo");
     icon->SetPicture(&ProgramIcon(), true);
     auto copyright = d.Add(&Form::Label6, "Label6", &Form::Panel4)
                          .Bounds(48, 22, texts.copyrightWidth, 11)
@@ -61,5 +62,6 @@ TitleStripControls<Form> DefineTitleStrip(FormDefinition<Form>& d, const TitleSt
                      .Font(TitleStrip::kCloseFont)
                      .OnClick(&Form::Label8Click);
     close->AutoSize = false;
+    close.Meaning(TAccessRole::PushButton, "Close");
     return {strip, title, copyright, close};
 }

@@ -3,16 +3,16 @@
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
 #include "app/ShowRequest.h"
+#include "atspi/AtspiBridge.h"
 #include "desktop/screen/ScreenPixel.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/shell/WebOpener.h"
-#include "fltk/FltkBackend.h"
-#include "fltk/OwnedClipboard.h"
 #include "main/TForm1.h"
 #include "portal/PortalColorPick.h"
 #include "resources/WindowIcons.h"
 #include "services/DesktopServices.h"
 #include "toolkit/TApplication.h"
+#include "xbackend/XBackend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     case CommandAction::Run:
         break;
     }
-    FltkBackend backend;
+    XBackend backend;
     if (const std::optional<std::string> failure = backend.Open()) {
         std::fprintf(stderr, "%s\n", failure->c_str());
         return 1;
@@ -93,9 +93,13 @@ int main(int argc, char** argv) {
     application.Title = "Tincturo";
     application.CreateForm(Form1);
     application.CreateForm(Form2);
+    // Screen readers: nothing at all happens here unless one may be listening.
+    AtspiBridge screenReaders(application);
+    application.OnMainWindowActivated = [&screenReaders] { screenReaders.MainWindowActivated(); };
     application.Run(StartState(command.show));
+    application.OnMainWindowActivated = nullptr;
     // X drops a selection with its owner: a code copied from a field must outlive the program.
-    if (const std::optional<std::string> copied = OwnedClipboardText()) {
+    if (const std::optional<std::string> copied = backend.OwnedClipboardText()) {
         if (const std::optional<std::string> lost =
                 KeepClipboardAfterExit(backend.Display(), *copied)) {
             std::fprintf(stderr, "tincturo: the copied code is not kept: %s\n", lost->c_str());

@@ -38,7 +38,7 @@ void TForm1::ColorBoxMouseMove(TObject*, TShiftState, int, int) {
 void TForm1::Image1MouseMove(TObject*, TShiftState Shift, int, int) {
     status->SetCaption("Click here to drag Tincturo");
     if (Shift & ssLeft) {
-        Form1->StartWindowDrag();
+        StartWindowDrag();
     }
 }
 

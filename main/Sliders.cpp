@@ -4,6 +4,8 @@
 void TForm1::ShowCodes(TColor color) {
     const TRgb rgb = SplitColor(color);
     html->SetText(ColorToHtmlCode(color));
+    // A screen reader reads the current colour's swatch by its code.
+    colorbox2->SetAccessDescription(html->Text());
     r->SetText(ComponentToText(rgb.red));
     g->SetText(ComponentToText(rgb.green));
     b->SetText(ComponentToText(rgb.blue));
@@ -22,7 +24,7 @@ void ShowColorCodes() {
 void TForm1::MixFromSliders() {
     colorbox2->SetBrushColor(MixColor(redscroll->Position() & 0xFF, greenscroll->Position() & 0xFF,
                                       bluescroll->Position() & 0xFF));
-    ShowColorCodes();
+    ShowCodes(colorbox2->BrushColor());
 }
 
 void TForm1::redscrollChange(TObject*) {

@@ -1,7 +1,7 @@
 #include "portal/PortalColorPick.h"
 
+#include "dbus/SdBusLibrary.h"
 #include "portal/PortalResponse.h"
-#include "portal/SdBusLibrary.h"
 
 #include <algorithm>
 #include <cerrno>

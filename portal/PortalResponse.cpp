@@ -1,7 +1,7 @@
 #include "portal/PortalResponse.h"
 
 #include "colour/ColorCodes.h"
-#include "portal/SdBusLibrary.h"
+#include "dbus/SdBusLibrary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -87,6 +87,24 @@ template <class TOwner> class FormDefinition {
             control_->OnMouseMove = Bind(handler);
             return *this;
         }
+        // What it means to a screen reader: its role and name when its class and caption do not
+        // say (TAccessRole::None hides it, its children taking its place).
+        Control& Meaning(TAccessRole role, const std::string& name = {},
+                         const std::string& description = {}) {
+            control_->Access.Role = role;
+            control_->Access.Name = name;
+            control_->Access.Description = description;
+            return *this;
+        }
+        Control& Named(const std::string& name) {
+            control_->Access.Name = name;
+            return *this;
+        }
+        // The label that names it.
+        Control& LabelledBy(const TControl* label) {
+            control_->Access.LabelledBy = label;
+            return *this;
+        }
         // Direct access for settings particular to one class (AutoSize, Stretch, Max, ...).
         T* operator->() const { return control_; }
 

@@ -5,17 +5,13 @@
 namespace {
 
 void FireDown(TControl* c, TMouseButton button, TShiftState shift, TPoint at) {
-    if (c->OnMouseDown) {
-        const TPoint local = c->FormToLocal(at);
-        c->OnMouseDown(c, button, shift, local.X, local.Y);
-    }
+    const TPoint local = c->FormToLocal(at);
+    c->HandleMouseDown(button, shift, local.X, local.Y);
 }
 
 void FireUp(TControl* c, TMouseButton button, TShiftState shift, TPoint at) {
-    if (c->OnMouseUp) {
-        const TPoint local = c->FormToLocal(at);
-        c->OnMouseUp(c, button, shift, local.X, local.Y);
-    }
+    const TPoint local = c->FormToLocal(at);
+    c->HandleMouseUp(button, shift, local.X, local.Y);
 }
 
 } // namespace
@@ -36,10 +32,8 @@ TControl* MouseDispatcher::Press(TMouseButton button, TShiftState shift, TPoint 
 
 TControl* MouseDispatcher::Move(TShiftState shift, TPoint at) {
     TControl* target = Target(at);
-    if (target->OnMouseMove) {
-        const TPoint local = target->FormToLocal(at);
-        target->OnMouseMove(target, shift, local.X, local.Y);
-    }
+    const TPoint local = target->FormToLocal(at);
+    target->HandleMouseMove(shift, local.X, local.Y);
     return target;
 }
 
@@ -49,8 +43,8 @@ TControl* MouseDispatcher::Release(TMouseButton button, TShiftState shift, TPoin
         capture_ = nullptr;
         const bool click = clickArmed_ && target->VisibleRectInForm().Contains(at);
         clickArmed_ = false;
-        if (click && target->OnClick) {
-            target->OnClick(target);
+        if (click) {
+            target->HandleClick();
         }
     }
     FireUp(target, button, shift, at);

@@ -1,5 +1,7 @@
 #include "toolkit/TApplication.h"
 
+#include "toolkit/THintWindow.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -45,6 +47,19 @@ void TApplication::Run(TWindowState startState) {
         if (form.get() != main && form->Visible) {
             form->Hide();
         }
+    }
+}
+
+THintWindow& TApplication::HintWindow() {
+    if (!hintWindow_) {
+        hintWindow_ = std::make_unique<THintWindow>(*this);
+    }
+    return *hintWindow_;
+}
+
+void TApplication::HideHintWindow() {
+    if (hintWindow_) {
+        hintWindow_->Hide();
     }
 }
 

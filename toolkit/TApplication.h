@@ -9,6 +9,17 @@
 #include <string>
 #include <vector>
 
+class THintWindow;
+
+// Sees every key before the form handles it: a screen reader's bridge that lets the reader
+// consume keys. Hold() returns true when it keeps a press, to hand it on later with
+// TForm::DeliverKey (or never, when the reader consumed it); releases are only shown to it.
+class TKeyGate {
+  public:
+    virtual ~TKeyGate() = default;
+    virtual bool Hold(TForm& form, const TKeyEvent& key) = 0;
+};
+
 // The application object: its title, the windows it owns (the first created is the main form),
 // the message loop, the hints and the error box.
 class TApplication {
@@ -19,6 +30,10 @@ class TApplication {
     TApplication& operator=(const TApplication&) = delete;
 
     std::string Title;
+    // None unless a screen reader listens.
+    TKeyGate* KeyGate = nullptr;
+    // Runs each time the main window gains the keyboard focus.
+    std::function<void()> OnMainWindowActivated;
 
     Backend& GetBackend() const { return backend_; }
     HintController& Hints() { return hints_; }
@@ -51,13 +66,23 @@ class TApplication {
     // unless it is empty or ends in a character at or below '.') captioned with the title.
     void ShowException(const std::string& message);
 
+    // The form shown with ShowModal that takes the input now, if any.
+    TForm* ModalForm() const { return modalForm_; }
+    // The toolkit's own hint window: made when a hint first shows, then reused.
+    THintWindow& HintWindow();
+    // Hides the hint window, if there is one.
+    void HideHintWindow();
+
   private:
+    friend class TForm;
     void AdoptForm(std::unique_ptr<TForm> form);
 
     Backend& backend_;
     HintController hints_;
     std::vector<std::unique_ptr<TForm>> forms_;
     bool terminated_ = false;
+    TForm* modalForm_ = nullptr;
+    std::unique_ptr<THintWindow> hintWindow_;
 };
 
 // The application the running program was built with.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/Events.h"
 #include "toolkit/Types.h"
 
+#include <optional>
 #include <string>
 
 class Canvas;
@@ -28,6 +30,9 @@ class TControl : public TObject {
     bool ShowHint = false;
     bool Visible = true;
 
+    // What it means to a screen reader, beyond what its class says.
+    TAccessInfo Access;
+
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
@@ -49,8 +54,15 @@ class TControl : public TObject {
 
     // Windowed controls lie above the drawn ones of the same parent.
     virtual bool IsWindowed() const { return false; }
-    // Drawn and operated by the backend's own widget (edits, scroll bars).
-    virtual bool IsNative() const { return false; }
+
+    // The mouse as the form's dispatcher delivers it, in control coordinates. A control with
+    // behaviour of its own (an edit, a scroll bar) overrides these and calls them on, so the
+    // event slots still run.
+    virtual void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void HandleMouseMove(TShiftState shift, int x, int y);
+    virtual void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The control gets OnClick (a left press and release inside it).
+    virtual void HandleClick();
 
     TRect BoundsInForm() const;
     // The part of the control that shows: its bounds cut by every ancestor's client area.
@@ -61,6 +73,36 @@ class TControl : public TObject {
     // Controls that size themselves to their content do it here, once fonts can be measured.
     virtual void AdjustSize(TextMetrics&) {}
     void Invalidate();
+
+    // Its meaning to a screen reader: role, name, description and states, each from Access when
+    // set there, else from the class and the control's own texts.
+    TAccessRole AccessRole() const;
+    std::string AccessName() const;
+    std::string AccessDescription() const;
+    TAccessStates AccessStates() const;
+    // Replaced, and the observer told, only when it differs.
+    void SetAccessName(const std::string& name);
+    void SetAccessDescription(const std::string& description);
+    // Visible in every ancestor, not cut away entirely, in a mapped window.
+    bool Showing() const;
+    // Whether the mouse could reach it now: showing, and no other window is modal.
+    bool TakesUserInput() const;
+    // A slider's range and place; none for the others.
+    virtual std::optional<TAccessValue> AccessValue() const { return std::nullopt; }
+    // Moves it as a user's step would, with the same events; false when it has no value or
+    // takes no input now.
+    virtual bool SetAccessValue(double value) {
+        (void)value;
+        return false;
+    }
+    // The click a button or link takes from the mouse; false when it takes none now.
+    bool AccessClick();
+
+  protected:
+    virtual TAccessRole NaturalRole() const { return TAccessRole::None; }
+    // The caption it shows.
+    virtual std::string NaturalName() const { return {}; }
+    virtual TAccessStates NaturalStates() const { return 0; }
 
   private:
     TRect bounds_;

@@ -101,6 +101,30 @@ void TForm::Show() {
     native_->Show(windowState_);
 }
 
+void TForm::ShowModal() {
+    TForm* const outer = application_.modalForm_;
+    application_.modalForm_ = this;
+    struct Restore {
+        TApplication& application;
+        TForm* outer;
+        ~Restore() { application.modalForm_ = outer; }
+    } restore{application_, outer};
+    Show();
+    application_.GetBackend().RunMessageLoop(
+        [this] { return !Visible || application_.Terminated(); });
+    Hide();
+}
+
+void TForm::MoveTo(int left, int top) {
+    CreateHandle();
+    positionPending_ = false;
+    native_->MoveTo(left, top);
+}
+
+bool TForm::InputBlocked() const {
+    return application_.ModalForm() != nullptr && application_.ModalForm() != this;
+}
+
 void TForm::Hide() {
     if (!Visible) {
         return;
@@ -125,16 +149,27 @@ TControl* TForm::EventTarget(TPoint at) {
 }
 
 void TForm::MousePress(TMouseButton button, TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] {
         application_.Hints().Cancel();
-        TControl* target = dispatcher_.Press(button, shift, at);
-        if (auto* windowed = dynamic_cast<TWinControl*>(target); windowed && windowed->TabStop) {
-            activeControl_ = windowed;
+        // The focus moves before the press is delivered: an edit places its caret in a
+        // focused field.
+        if (dispatcher_.Capture() == nullptr) {
+            if (auto* windowed = dynamic_cast<TWinControl*>(ControlAt(at));
+                windowed && windowed->TabStop && windowed != activeControl_) {
+                MoveFocus(windowed, false);
+            }
         }
+        dispatcher_.Press(button, shift, at);
     });
 }
 
 void TForm::MouseMove(TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] {
         TControl* target = dispatcher_.Move(shift, at);
         if (target != hoverControl_ && native_) {
@@ -146,6 +181,9 @@ void TForm::MouseMove(TShiftState shift, TPoint at) {
 }
 
 void TForm::MouseRelease(TMouseButton button, TShiftState shift, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] { dispatcher_.Release(button, shift, at); });
 }
 
@@ -205,13 +243,127 @@ void TForm::Activated() {
 }
 
 void TForm::FocusByKeyboard(TWinControl& control) {
-    activeControl_ = &control;
-    // An edit focused other than by a left press selects all its text.
-    const auto* edit = dynamic_cast<TEdit*>(&control);
-    native_->FocusNativeControl(control, edit != nullptr && edit->AutoSelect);
+    MoveFocus(&control, true);
+}
+
+void TForm::FocusByMouse(TWinControl& control) {
+    if (&control != activeControl_) {
+        MoveFocus(&control, false);
+    }
+}
+
+void TForm::MoveFocus(TWinControl* control, bool byKeyboard) {
+    TWinControl* old = activeControl_;
+    activeControl_ = control;
+    if (old != nullptr && old != control) {
+        old->Exit();
+    }
+    // Told once the new control is the active one, so each state reads as announced.
+    if (TAccessObserver* observer = Accessibility::Observer(); observer && windowFocused_) {
+        if (old != nullptr && old != control) {
+            observer->StateChanged(*old, asFocused, false);
+        }
+        if (control != nullptr && control != old) {
+            observer->StateChanged(*control, asFocused, true);
+        }
+    }
+    if (native_) {
+        native_->SetTextInput(dynamic_cast<TEdit*>(control) != nullptr);
+    }
+    if (control != nullptr) {
+        control->Enter(byKeyboard);
+    }
+}
+
+void TForm::KeyDown(const TKeyEvent& key) {
+    if (TKeyGate* gate = application_.KeyGate; gate != nullptr && gate->Hold(*this, key)) {
+        return;
+    }
+    DeliverKey(key);
+}
+
+void TForm::KeyUp(const TKeyEvent& key) {
+    if (TKeyGate* gate = application_.KeyGate) {
+        gate->Hold(*this, key);
+    }
+}
+
+void TForm::DeliverKey(const TKeyEvent& key) {
+    // While a form is modal the keys go to it, whichever window the window manager focused;
+    // past the gate, which has seen the key already.
+    if (InputBlocked()) {
+        application_.ModalForm()->DeliverKey(key);
+        return;
+    }
+    Dispatch([&] {
+        application_.Hints().Cancel();
+        if (key.Key == TKey::kTab && (key.Shift & (ssCtrl | ssAlt)) == 0) {
+            FocusNext((key.Shift & ssShift) != 0);
+            return;
+        }
+        if (activeControl_ != nullptr && activeControl_->Visible) {
+            activeControl_->HandleKey(key);
+        }
+    });
+}
+
+void TForm::WindowFocusChanged(bool focused) {
+    if (focused == windowFocused_) {
+        return;
+    }
+    windowFocused_ = focused;
+    Dispatch([&] {
+        if (activeControl_ != nullptr) {
+            activeControl_->WindowFocusChanged(focused);
+        }
+    });
+    if (focused && application_.MainForm() == this && application_.OnMainWindowActivated) {
+        application_.OnMainWindowActivated();
+    }
+    // The window first, then the control in it, as a screen reader follows the focus.
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        if (focused) {
+            observer->WindowActivated(*this, true);
+            observer->StateChanged(*this, asActive, true);
+            if (activeControl_ != nullptr) {
+                observer->StateChanged(*activeControl_, asFocused, true);
+            }
+        } else {
+            if (activeControl_ != nullptr) {
+                observer->StateChanged(*activeControl_, asFocused, false);
+            }
+            observer->StateChanged(*this, asActive, false);
+            observer->WindowActivated(*this, false);
+        }
+    }
+}
+
+void TForm::WindowMappedChanged(bool mapped) {
+    if (mapped == windowMapped_) {
+        return;
+    }
+    windowMapped_ = mapped;
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        observer->StateChanged(*this, asVisible, Visible);
+        observer->StateChanged(*this, asShowing, WindowMapped());
+    }
+}
+
+TAccessStates TForm::NaturalStates() const {
+    TAccessStates states = 0;
+    if (windowFocused_) {
+        states |= asActive;
+    }
+    if (Visible && !windowMapped_ && windowState_ == TWindowState::wsMinimized) {
+        states |= asIconified;
+    }
+    return states;
 }
 
 void TForm::CloseRequested() {
+    if (InputBlocked()) {
+        return;
+    }
     Dispatch([&] { Close(); });
 }
 
@@ -236,12 +388,6 @@ void TForm::InvalidateRect(const TRect& rect) {
     }
 }
 
-void TForm::SyncNativeControl(TWinControl& control) {
-    if (native_) {
-        native_->SyncNativeControl(control);
-    }
-}
-
 void TForm::Paint(Canvas& canvas, const TRect& dirty) {
     const TRect area = dirty.Intersect(BoundsInForm());
     canvas.SetClip(area);
@@ -251,7 +397,7 @@ void TForm::Paint(Canvas& canvas, const TRect& dirty) {
 
 void TForm::PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty) {
     for (TControl* child : container.PaintOrder()) {
-        if (!child->Visible || child->IsNative()) {
+        if (!child->Visible) {
             continue;
         }
         const TRect clip = child->VisibleRectInForm().Intersect(dirty);

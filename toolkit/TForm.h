@@ -19,6 +19,9 @@ class TForm : public TWinControl {
 
     std::string Caption;
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
+    // A pop-up (a menu, a hint): no frame, no task-bar entry, never activated; shown where
+    // MoveTo puts it, above every other window.
+    bool Popup = false;
     // Line height of "0" in the form's font at 96 pixels per inch; density scaling keeps
     // proportions to it.
     int DesignLineHeight = 14;
@@ -47,6 +50,12 @@ class TForm : public TWinControl {
     // Places the window centred on the primary screen while that rule is pending (first
     // showing only), makes it visible, raises and activates it.
     void Show();
+    // Shows the form and handles events until it hides (or the application ends); meanwhile
+    // every other form ignores the mouse and the window manager's close, and hands the keys
+    // typed into it on to this one. Hides it before returning.
+    void ShowModal();
+    // Places the window's outer top-left corner on the screen; the centring rule is dropped.
+    void MoveTo(int left, int top);
     void Hide();
     // The main form terminates the application (without hiding first); any other form hides.
     void Close();
@@ -56,11 +65,28 @@ class TForm : public TWinControl {
     void MouseMove(TShiftState shift, TPoint at);
     void MouseRelease(TMouseButton button, TShiftState shift, TPoint at);
     void MouseLeave();
+    // A key pressed while the window has the keyboard focus: Tab and Shift+Tab move the focus,
+    // anything else goes to the active control.
+    void KeyDown(const TKeyEvent& key);
+    // A key released: only a screen reader that hears every key is told.
+    void KeyUp(const TKeyEvent& key);
+    // Handles a key as KeyDown does, past the application's key gate: the gate's way to hand on
+    // a key it held.
+    void DeliverKey(const TKeyEvent& key);
+    // The window gained or lost the keyboard focus.
+    void WindowFocusChanged(bool focused);
+    bool HasWindowFocus() const { return windowFocused_; }
+    // The window was mapped (shown, not minimised) or unmapped by the window system.
+    void WindowMappedChanged(bool mapped);
+    bool WindowMapped() const { return Visible && windowMapped_; }
+    // Another form is modal: input to this one is ignored.
+    bool InputBlocked() const;
     // The control a backend event at `at` goes to: the capture holder, else the one under it.
     TControl* EventTarget(TPoint at);
     void CancelMode();
     void FocusNext(bool backwards);
-    void FocusByMouse(TWinControl& control) { activeControl_ = &control; }
+    // A press on a tab stop focuses it (without AutoSelect).
+    void FocusByMouse(TWinControl& control);
     void Activated();
     void CloseRequested();
     // The window manager resized the client area (maximise, restore).
@@ -72,7 +98,6 @@ class TForm : public TWinControl {
     void StartWindowDrag();
 
     void InvalidateRect(const TRect& rect);
-    void SyncNativeControl(TWinControl& control);
     TControl* CaptureControl() const { return dispatcher_.Capture(); }
     TWinControl* ActiveControl() const { return activeControl_; }
     NativeWindow* Native() const { return native_.get(); }
@@ -93,6 +118,7 @@ class TForm : public TWinControl {
     void PaintTree(Canvas& canvas, TWinControl& container, const TRect& dirty);
     std::vector<TWinControl*> TabStops() const;
     void FocusByKeyboard(TWinControl& control);
+    void MoveFocus(TWinControl* control, bool byKeyboard);
 
     TApplication& application_;
     std::vector<std::unique_ptr<TObject>> controls_;
@@ -104,4 +130,13 @@ class TForm : public TWinControl {
     bool activatedOnce_ = false;
     TWinControl* activeControl_ = nullptr;
     TControl* hoverControl_ = nullptr;
+    bool windowFocused_ = false;
+    bool windowMapped_ = false;
+
+  protected:
+    TAccessRole NaturalRole() const override {
+        return Popup ? TAccessRole::None : TAccessRole::Frame;
+    }
+    std::string NaturalName() const override { return Caption; }
+    TAccessStates NaturalStates() const override;
 };

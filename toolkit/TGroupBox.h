@@ -10,4 +10,8 @@ class TGroupBox : public TWinControl {
     std::string Caption;
 
     void Paint(Canvas& canvas, const TRect& where) override;
+
+  protected:
+    TAccessRole NaturalRole() const override { return TAccessRole::Panel; }
+    std::string NaturalName() const override { return Caption; }
 };

@@ -13,6 +13,9 @@ void TLabel::SetCaption(const std::string& caption) {
     }
     caption_ = caption;
     Invalidate();
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        observer->NameChanged(*this);
+    }
 }
 
 void TLabel::Paint(Canvas& canvas, const TRect& where) {

@@ -18,6 +18,10 @@ class TLabel : public TControl {
     // With AutoSize the label takes the size of its text, growing right and down.
     void AdjustSize(TextMetrics& metrics) override;
 
+  protected:
+    TAccessRole NaturalRole() const override { return TAccessRole::Label; }
+    std::string NaturalName() const override { return caption_; }
+
   private:
     std::string caption_;
 };

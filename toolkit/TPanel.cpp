@@ -11,6 +11,9 @@ void TPanel::SetCaption(const std::string& caption) {
     }
     caption_ = caption;
     Invalidate();
+    if (TAccessObserver* observer = Accessibility::Observer()) {
+        observer->NameChanged(*this);
+    }
 }
 
 void TPanel::SetBevelOuter(TBevelCut cut) {

@@ -17,6 +17,9 @@ class TPanel : public TWinControl {
 
     void Paint(Canvas& canvas, const TRect& where) override;
 
+  protected:
+    std::string NaturalName() const override { return caption_; }
+
   private:
     std::string caption_;
     TBevelCut bevelOuter_ = TBevelCut::bvRaised;

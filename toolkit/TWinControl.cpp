@@ -1,5 +1,7 @@
 #include "toolkit/TWinControl.h"
 
+#include "toolkit/TForm.h"
+
 #include <algorithm>
 
 std::vector<TControl*> TWinControl::PaintOrder() const {
@@ -44,4 +46,9 @@ std::vector<TWinControl*> TWinControl::TabOrdered() const {
         windowed.begin(), windowed.end(),
         [](const TWinControl* a, const TWinControl* b) { return a->TabOrder < b->TabOrder; });
     return windowed;
+}
+
+bool TWinControl::Focused() const {
+    const TForm* form = Form();
+    return form != nullptr && form->ActiveControl() == this && form->HasWindowFocus();
 }

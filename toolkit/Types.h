@@ -44,9 +44,53 @@ enum TShiftFlag : unsigned {
 using TShiftState = unsigned;
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum class TCursor { crDefault, crUpArrow, crHandPoint };
+// crIBeam: the text cursor over an edit.
+enum class TCursor { crDefault, crUpArrow, crHandPoint, crIBeam };
 enum class TBorderStyle { bsSingle, bsNone };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// The keys the controls act on; any other key is kOther and may still type Text.
+enum class TKey {
+    kOther,
+    kTab,
+    kReturn,
+    kEscape,
+    kBackSpace,
+    kDelete,
+    kInsert,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kMenu, // the context-menu key
+};
+
+// One key press as the form receives it, after the input method.
+struct TKeyEvent {
+    TKey Key = TKey::kOther;
+    // The key's letter or digit as on an unshifted keyboard ('a' for Ctrl+A whatever the layout
+    // level), 0 for none: what Ctrl shortcuts compare.
+    char32_t Letter = 0;
+    // What the key types, UTF-8: a character, a composed one, or a whole input-method commit;
+    // empty for keys that type nothing (and for every key held with Ctrl or Alt).
+    std::string Text;
+    TShiftState Shift = 0;
+    // The platform's own names of the key (an X key symbol, key code and modifier mask), for a
+    // screen reader that hears every key; and whether this is the release.
+    unsigned long Sym = 0;
+    unsigned Code = 0;
+    unsigned Modifiers = 0;
+    // The symbol's name ("Tab", "a"), which a screen reader speaks for keys that type nothing.
+    std::string SymName = {};
+    bool Released = false;
+};
+
+// The two X selections a field uses: the text last selected with the mouse, and the clipboard.
+enum class TSelection { Primary, Clipboard };
 
 struct TFont {
     std::string Name = "Arial";

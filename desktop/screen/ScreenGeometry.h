@@ -13,28 +13,12 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
-struct FrameExtents {
-    int left;
-    int right;
-    int top;
-    int bottom;
-    bool operator==(const FrameExtents&) const = default;
-};
-
 // The whole default screen.
 ScreenRect ScreenBounds(XDisplay* display);
 // Where windows are centred, clipped to the screen: RandR's primary monitor, else the monitor that
 // holds the primary output; with neither, the monitor that holds the pointer, else the first
 // (Xinerama's heads without RandR monitors); the whole screen without monitors.
 ScreenRect PrimaryMonitor(XDisplay* display);
-// The window manager's frame around a window (_NET_FRAME_EXTENTS), asked for with
-// _NET_REQUEST_FRAME_EXTENTS when not yet set; waits at most timeoutMs; zeros without a frame.
-FrameExtents WindowFrameExtents(XDisplay* display, XWindowId window, int timeoutMs);
-// Asks the window manager to set _NET_FRAME_EXTENTS on the window (_NET_REQUEST_FRAME_EXTENTS);
-// queued, not flushed: it goes with the next round trip or flush. Nobody answers without a window
-// manager that supports it.
-void RequestFrameExtents(XDisplay* display, XWindowId window);
-
 // Pixels per inch from the Xft.dpi resource, else 96.
 double ScreenDpi(XDisplay* display);
 

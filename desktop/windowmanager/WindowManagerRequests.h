@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/windowmanager/FrameExtents.h"
 #include "desktop/x11display/XDisplay.h"
 
 // The requests below are queued, not flushed: the event loop sends them before it next waits,

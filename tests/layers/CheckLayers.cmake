@@ -1,7 +1,9 @@
 # Checks every #include "<folder>/..." of the program's layers against the arrows of the README's
 # layer picture, the lines "<folder>/ -> <folder>/ <folder>/ ...". Fails on an include that no
 # arrow allows, on a folder of sources the picture leaves out, and on an arrow no include uses
-# (the picture shows every arrow there is, and only those).
+# (the picture shows every arrow there is, and only those). Also fails on a display library's
+# header (<X11/...>) outside the layers that talk to the display, and on any "../" include,
+# which would reach round the layers' include folders.
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -22,6 +24,8 @@ foreach(line IN LISTS picture)
   set(allowed_${layer} ${targets})
 endforeach()
 
+# The layers that include the display's libraries (Xlib and its extensions).
+set(display_layers desktop xbackend)
 # Folders that are not layers of the program: they may use any layer.
 set(outside tests bench fuzz scripts docs dist build)
 set(problems)
@@ -40,6 +44,17 @@ foreach(folder IN LISTS top)
     continue()
   endif()
   foreach(source IN LISTS sources)
+    file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
+    file(STRINGS ${source} system_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<(X11|FL)/")
+    if(system_includes AND NOT folder IN_LIST display_layers)
+      list(GET system_includes 0 first)
+      list(APPEND problems "${where}: ${first}: only ${display_layers} talk to the display")
+    endif()
+    file(STRINGS ${source} upward_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[.][.]/")
+    if(upward_includes)
+      list(GET upward_includes 0 first)
+      list(APPEND problems "${where}: ${first}: an include reaching round the layers")
+    endif()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
     foreach(include IN LISTS includes)
       string(REGEX MATCH "\"([a-z_]+)/" _ "${include}")
@@ -47,7 +62,6 @@ foreach(folder IN LISTS top)
       if(used STREQUAL folder OR NOT used IN_LIST layers)
         continue()
       endif()
-      file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
       if(NOT used IN_LIST allowed_${folder})
         list(APPEND problems "${where}: ${include}: no arrow ${folder}/ -> ${used}/")
       else()

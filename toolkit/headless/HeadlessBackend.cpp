@@ -53,6 +53,28 @@ void HeadlessBackend::Advance(int ms) {
     now_ = until;
 }
 
+void HeadlessBackend::OwnSelection(TSelection selection, const std::string& text) {
+    Selections[selection] = text;
+}
+
+void HeadlessBackend::RequestSelectionText(TSelection selection,
+                                           std::function<void(std::optional<std::string>)> done) {
+    requests_.emplace_back(selection, std::move(done));
+}
+
+bool HeadlessBackend::SelectionHasOwner(TSelection selection) {
+    return Selections.contains(selection);
+}
+
+void HeadlessBackend::AnswerSelectionRequests() {
+    auto requests = std::move(requests_);
+    requests_.clear();
+    for (auto& [selection, done] : requests) {
+        auto it = Selections.find(selection);
+        done(it != Selections.end() ? std::optional<std::string>(it->second) : std::nullopt);
+    }
+}
+
 void HeadlessBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
     errorBoxes_.push_back({caption, text});
 }
@@ -79,10 +101,12 @@ TPoint HeadlessWindow::FrameExtra() {
 }
 
 void HeadlessWindow::Show(TWindowState state) {
-    mapped_ = true;
+    mapped_ = state != TWindowState::wsMinimized;
     ++raiseCount_;
     Invalidate(form_.BoundsInForm());
-    if (state != TWindowState::wsMinimized) {
+    form_.WindowMappedChanged(mapped_);
+    if (state != TWindowState::wsMinimized && !form_.Popup) {
+        form_.WindowFocusChanged(true);
         form_.Activated();
     }
 }
@@ -96,11 +120,6 @@ void HeadlessWindow::Invalidate(const TRect& rect) {
     const int top = std::min(dirty_.Top, rect.Top);
     dirty_ = {left, top, std::max(dirty_.Right(), rect.Right()) - left,
               std::max(dirty_.Bottom(), rect.Bottom()) - top};
-}
-
-void HeadlessWindow::FocusNativeControl(TWinControl& control, bool selectAll) {
-    focused_ = &control;
-    selectedAll_ = selectAll;
 }
 
 RgbCanvas& HeadlessWindow::Paint() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Backend.h"
+#include "toolkit/TForm.h"
 #include "toolkit/headless/RgbCanvas.h"
 
 #include <map>
@@ -34,12 +35,23 @@ class HeadlessBackend : public Backend {
         watches_[fd] = std::move(ready);
     }
     void UnwatchDescriptor(int fd) override { watches_.erase(fd); }
+    void OwnSelection(TSelection selection, const std::string& text) override;
+    void RequestSelectionText(TSelection selection,
+                              std::function<void(std::optional<std::string>)> done) override;
+    bool SelectionHasOwner(TSelection selection) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowHint(const std::string& text, TPoint at, TColor background) override;
     void HideHint() override { hint_.reset(); }
     void RunMessageLoop(const std::function<bool()>& terminated) override;
     int TextWidth(const TFont& font, const std::string& text) override;
     int LineHeight(const TFont& font) override;
+
+    // What each selection holds: set by OwnSelection, or by a test as another program's offer;
+    // absent when no program owns it.
+    std::map<TSelection, std::string> Selections;
+    // Answers the selection requests made so far, as the event loop would later.
+    void AnswerSelectionRequests();
+    int PendingSelectionRequests() const { return static_cast<int>(requests_.size()); }
 
     // Moves the manual clock on, firing every timer that falls due, in time order.
     void Advance(int ms);
@@ -58,6 +70,7 @@ class HeadlessBackend : public Backend {
     int nextTimerId_ = 1;
     std::map<int, Timer> timers_;
     std::map<int, std::function<void()>> watches_;
+    std::vector<std::pair<TSelection, std::function<void(std::optional<std::string>)>>> requests_;
     std::vector<ErrorBox> errorBoxes_;
     std::optional<std::string> hint_;
     std::map<const TForm*, HeadlessWindow*> windows_;
@@ -73,10 +86,13 @@ class HeadlessWindow : public NativeWindow {
     void MoveTo(int left, int top) override { position_ = {left, top}; }
     void Show(TWindowState state) override;
     void BringToFront() override { ++raiseCount_; }
-    void Hide() override { mapped_ = false; }
+    void Hide() override {
+        mapped_ = grabbed_ = false;
+        form_.WindowMappedChanged(false);
+    }
     void Invalidate(const TRect& rect) override;
-    void SyncNativeControl(TWinControl& control) override { ++syncCount_[&control]; }
-    void FocusNativeControl(TWinControl& control, bool selectAll) override;
+    void SetTextInput(bool on) override { textInput_ = on; }
+    bool GrabInput() override { return grabbed_ = mapped_; }
     void StartInteractiveMove() override { ++moveCount_; }
     void SetCursor(TCursor cursor) override { cursor_ = cursor; }
 
@@ -84,11 +100,10 @@ class HeadlessWindow : public NativeWindow {
     bool Mapped() const { return mapped_; }
     int RaiseCount() const { return raiseCount_; }
     int MoveCount() const { return moveCount_; }
-    int SyncCount(TWinControl& control) { return syncCount_[&control]; }
     bool NeedsPaint() const { return !dirty_.IsEmpty(); }
     TCursor Cursor() const { return cursor_; }
-    TWinControl* Focused() const { return focused_; }
-    bool SelectedAll() const { return selectedAll_; }
+    bool TextInput() const { return textInput_; }
+    bool Grabbed() const { return grabbed_; }
     // Paints what is marked dirty, as the event loop would after a handler returns.
     RgbCanvas& Paint();
 
@@ -99,10 +114,9 @@ class HeadlessWindow : public NativeWindow {
     bool mapped_ = false;
     int raiseCount_ = 0;
     int moveCount_ = 0;
-    std::map<TWinControl*, int> syncCount_;
     TRect dirty_;
     RgbCanvas canvas_{1, 1};
     TCursor cursor_ = TCursor::crDefault;
-    TWinControl* focused_ = nullptr;
-    bool selectedAll_ = false;
+    bool textInput_ = false;
+    bool grabbed_ = false;
 };

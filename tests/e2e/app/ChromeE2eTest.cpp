@@ -332,27 +332,42 @@ TEST_F(ChromeE2eTest, WithoutAWindowManagerTheIconDragMovesTheWindowItself) {
         const std::optional<WindowBox> now = RootBox(x, about);
         return now ? std::optional<RootPoint>{RootPoint{now->x, now->y}} : std::nullopt;
     };
-    // The move starts at whichever of these steps the program sees first (movements that arrive
-    // together reach it as one), so where the window ends is not known yet: only that it moves.
-    for (int step = 1; step <= 10; ++step) {
-        input.MoveTo(press.x + 4 * step, press.y + 3 * step);
-        XSync(x, False);
-    }
-    std::optional<RootPoint> settled;
+    // The move starts at whichever step the program sees first, and movements that arrive
+    // together reach it as one: so the pointer keeps stepping (to and fro at the end) until the
+    // window has moved, however the program's reads fall.
+    const RootPoint unmoved{before->x, before->y};
+    int step = 0;
     const bool moved = WaitUntil(
         [&] {
-            const std::optional<RootPoint> first = positionNow();
-            if (!first || *first == RootPoint{before->x, before->y}) {
-                return false;
+            const std::optional<RootPoint> now = positionNow();
+            if (now && *now != unmoved) {
+                return true;
             }
-            usleep(200 * 1000);
-            settled = positionNow();
-            return settled == first;
+            step = step == 10 ? 9 : step + 1;
+            input.MoveTo(press.x + 4 * step, press.y + 3 * step);
+            XSync(x, False);
+            return false;
         },
         kReactMs);
     if (!moved) {
         input.Release();
         FAIL() << "the About window did not move with the pointer";
+    }
+    // The pointer at its last step; the window's place once it has stopped there.
+    input.MoveTo(press.x + 40, press.y + 30);
+    XSync(x, False);
+    std::optional<RootPoint> settled;
+    const bool still = WaitUntil(
+        [&] {
+            const std::optional<RootPoint> first = positionNow();
+            usleep(200 * 1000);
+            settled = positionNow();
+            return first && settled == first;
+        },
+        kReactMs);
+    if (!still) {
+        input.Release();
+        FAIL() << "the About window did not come to rest";
     }
     // From there it follows the pointer exactly.
     input.MoveTo(press.x + 45, press.y + 35);

@@ -333,20 +333,24 @@ TEST_F(ForgedEventsE2eTest, AForgedMapNotifyLeavesOtherWindowsAloneAndPrintsNoth
     XDestroyWindow(x, other);
 }
 
-// Each forged SelectionRequest naming a window that does not exist makes the toolkit's answer
-// fail: a few lines say so, then the rest are counted and the count is given in one line.
+// A flood of requests for our clipboard from windows that are gone before the answer comes makes
+// every answer fail: a few lines say so, then the rest are counted and the count is given in one
+// line. (Forged requests, sent rather than made by the server, get no answer at all.)
 TEST_F(ForgedEventsE2eTest, AFloodOfForgedSelectionRequestsPrintsAFewLines) {
     Display* x = session_.X();
-    XEvent event{};
-    event.xselectionrequest.type = SelectionRequest;
-    event.xselectionrequest.owner = session_.MainWindow();
-    event.xselectionrequest.selection = XA_PRIMARY;
-    event.xselectionrequest.target = XInternAtom(x, "TARGETS", False);
-    event.xselectionrequest.property = XInternAtom(x, "FORGED", False);
+    ASSERT_TRUE(session_.CopyEdit(MainLayout::kHtml)) << "the program holds no clipboard";
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(x, "TARGETS", False);
+    const Atom property = XInternAtom(x, "FORGED", False);
+    // Each request is real, made by the server for a window of ours that is destroyed at once.
+    const auto askFromAVanishingWindow = [&] {
+        const Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        XConvertSelection(x, clipboard, targets, property, requestor, CurrentTime);
+        XDestroyWindow(x, requestor);
+    };
     const auto start = Clock::now();
     for (int i = 0; i < 2000; ++i) {
-        event.xselectionrequest.requestor = 0x7F000000 + static_cast<Window>(i);
-        Send(event);
+        askFromAVanishingWindow();
     }
     XSync(x, False);
     ExpectAnswersAClick();
@@ -362,7 +366,7 @@ TEST_F(ForgedEventsE2eTest, AFloodOfForgedSelectionRequestsPrintsAFewLines) {
 
     // A later error, after the second is over, brings the count of those not shown.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    Send(event);
+    askFromAVanishingWindow();
     XSync(x, False);
     ExpectAnswersAClick();
     EXPECT_TRUE(WaitUntil([&] { return ErrorLines("more X errors not shown") >= 1; }, kReactMs))

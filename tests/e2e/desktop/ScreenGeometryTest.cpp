@@ -1,4 +1,5 @@
 #include "desktop/screen/ScreenGeometry.h"
+#include "desktop/windowmanager/FrameExtents.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "desktop/windowmanager/WindowMove.h"
 
-#include "desktop/screen/ScreenGeometry.h"
+#include "desktop/windowmanager/FrameExtents.h"
 
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>

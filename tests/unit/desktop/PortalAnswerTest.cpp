@@ -1,9 +1,9 @@
 // What the portal client makes of what the portal (or anyone else on the bus) sends it: the body
 // of a Response signal, the numbers in it, error texts and the request's token.
 #include "colour/ColorCodes.h"
+#include "dbus/SdBusLibrary.h"
 #include "portal/PortalColorPick.h"
 #include "portal/PortalResponse.h"
-#include "portal/SdBusLibrary.h"
 
 #include <gtest/gtest.h>
 

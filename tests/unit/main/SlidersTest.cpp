@@ -131,7 +131,12 @@ TEST_F(SlidersTest, PickCascadeRefreshesOncePerChangedSlider) {
 }
 
 TEST_F(SlidersTest, TypedTextStaysUntilTheNextRefreshThatDiffers) {
-    Form1->html->TextEditedByUser("hello");
+    LeftClick(Form1, CentreOf(Form1->html));
+    Form1->KeyDown({.Key = TKey::kOther, .Letter = U'a', .Text = "", .Shift = ssCtrl});
+    for (const char* letter : {"h", "e", "l", "l", "o"}) {
+        Form1->KeyDown({.Key = TKey::kOther, .Letter = 0, .Text = letter, .Shift = 0});
+    }
+    ASSERT_EQ(Form1->html->Text(), "hello");
     Form1->greenscroll->SetPosition(0);
     EXPECT_EQ(Form1->html->Text(), "hello") << "no change, no refresh";
     Form1->greenscroll->SetPosition(1);

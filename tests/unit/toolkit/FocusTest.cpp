@@ -7,18 +7,19 @@
 
 namespace {
 
+// The form's active control, when it also has the keyboard focus.
 std::string FocusedName(SampleApp& s) {
-    const TWinControl* focused = s.Window().Focused();
-    return focused != nullptr ? focused->Name : "(none)";
+    const TWinControl* active = s.form->ActiveControl();
+    return active != nullptr && active->Focused() ? active->Name : "(none)";
 }
 
 TEST(Focus, FirstActivationFocusesTheFirstTabStopAndLaterOnesKeepTheFocus) {
     SampleApp s;
-    EXPECT_EQ(s.Window().Focused(), nullptr);
+    s.form->Entry->SetText("abc");
+    EXPECT_EQ(s.form->ActiveControl(), nullptr);
     s.form->Show();
     EXPECT_EQ(FocusedName(s), "Entry");
-    EXPECT_EQ(s.form->ActiveControl(), s.form->Entry);
-    EXPECT_TRUE(s.Window().SelectedAll());
+    EXPECT_EQ(s.form->Entry->SelectedText(), "abc");
 
     s.form->FocusNext(false);
     s.form->Hide();
@@ -48,21 +49,21 @@ TEST(Focus, TabCyclesThroughScrollBarsAndEditsInTabOrderThroughContainers) {
         for (std::size_t i = 0; i < c.visits.size(); ++i) {
             s.form->FocusNext(c.backwards);
             visits.push_back(FocusedName(s));
-            EXPECT_EQ(s.form->ActiveControl(), s.Window().Focused());
         }
         EXPECT_EQ(visits, c.visits);
     }
 }
 
-TEST(Focus, AnEditFocusedByTabHasItsTextSelectedAScrollBarDoesNot) {
+TEST(Focus, AnEditFocusedByTabHasItsTextSelectedAndTheOneLeftIsNoLongerFocused) {
     SampleApp s;
+    s.form->NestedEdit->SetText("nested");
     s.form->Show();
     s.form->FocusNext(false);
     ASSERT_EQ(FocusedName(s), "Slider");
-    EXPECT_FALSE(s.Window().SelectedAll());
+    EXPECT_FALSE(s.form->Entry->Focused());
     s.form->FocusNext(false);
     ASSERT_EQ(FocusedName(s), "NestedEdit");
-    EXPECT_TRUE(s.Window().SelectedAll());
+    EXPECT_EQ(s.form->NestedEdit->SelectedText(), "nested");
 }
 
 TEST(Focus, AHiddenContainersControlsAreSkipped) {

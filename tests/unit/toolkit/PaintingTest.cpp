@@ -86,7 +86,8 @@ TEST(Painting, PanelWithTwoRingsStartsItsFaceTwoPixelsIn) {
         {{60, 106}, kHighlight, "inner ring bottom"},
         {{10, 10}, kSilver, "face, first pixel"},
         {{165, 105}, kSilver, "face, last pixel"},
-        {{100, 35}, kSilver, "face under the edit the backend draws"},
+        {{100, 35}, 0xFFFFFF, "the nested edit's white field, drawn over the face"},
+        {{100, 39}, kSilver, "face just below the nested edit"},
         {{7, 7}, kFormFace, "form outside the panel"},
     };
     SampleApp s;
