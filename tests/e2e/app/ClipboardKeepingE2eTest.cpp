@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -682,6 +683,39 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--no-take"},
                       FieldCase{"AManagerThatFloodsTheClipboard", Manager::Flooding, "--flood"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Ctrl+C in the launching terminal, a SIGTERM, the terminal closed: each ends the program as a
+// close does, then with the signal's own status.
+class FieldCopyAtSignalE2eTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FieldCopyAtSignalE2eTest, TheCopiedCodeOutlivesTheSignalThatEndsTheProgram) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    Display* d = session.X();
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitUntilShown());
+    ASSERT_EQ(session.CopyEdit(MainLayout::kHtml), "#000000");
+    const pid_t program = session.Pid();
+
+    ASSERT_EQ(kill(program, GetParam()), 0);
+    EXPECT_EQ(session.WaitForExit(), 128 + GetParam()) << session.Log();
+    const Window owner = ClipboardOwner(d);
+    ASSERT_NE(owner, None) << "the copied code went with the program";
+    const pid_t keeper = ProcessOf(d, owner);
+    EXPECT_GT(keeper, 0);
+    EXPECT_NE(keeper, program);
+    const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    EXPECT_EQ(
+        Convert(d, requestor, AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TEST_CLIPBOARD")).bytes,
+        "#000000");
+    // The keeper takes the same signals as any process: it is not a close for it.
+    ASSERT_EQ(kill(keeper, GetParam()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FieldCopyAtSignalE2eTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(FieldCopyAfterExitE2eTestPlain, AProgramThatCopiedNothingLeavesTheClipboardAlone) {
     TincturoSession session;
