@@ -259,6 +259,10 @@ DisplayOpening OpenDisplay(int lostDisplayStatus) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         opening.reason = "cannot open an X display: DISPLAY is not set";
+        // The usual cause there: a Wayland desktop that runs no XWayland.
+        if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland) {
+            opening.reason += " (this Wayland desktop runs no XWayland, which the window needs)";
+        }
         opening.failure = "tincturo: " + opening.reason;
         return opening;
     }

@@ -673,6 +673,24 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A Wayland desktop without XWayland: the window says what it lacks; the pick needs no X and
+// asks the desktop portal, over a session bus that is not there.
+TEST(StartFailureE2eTestPlain, WithoutXWaylandTheWindowSaysSoAndThePickAsksThePortal) {
+    const std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY=wayland-tincturo-none",
+                                          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    const FinishedRun window = RunToEnd({TINCTURO_BINARY}, env, kStartMs);
+    ASSERT_TRUE(window.status) << "still running";
+    EXPECT_EQ(*window.status, 1);
+    EXPECT_NE(window.output.find("DISPLAY is not set"), std::string::npos) << window.output;
+    EXPECT_NE(window.output.find("XWayland"), std::string::npos) << window.output;
+
+    const FinishedRun pick = RunToEnd({TINCTURO_BINARY, "--pick"}, env, kStartMs);
+    ASSERT_TRUE(pick.status) << "still running";
+    EXPECT_EQ(*pick.status, 2);
+    EXPECT_NE(pick.output.find("no D-Bus session bus"), std::string::npos) << pick.output;
+    EXPECT_EQ(pick.output.find("DISPLAY"), std::string::npos) << pick.output;
+}
+
 // A screen the server does not have: the server is there, and says so.
 TEST(StartFailureE2eTestPlain, AScreenTheServerDoesNotHaveIsNamed) {
     XvfbServer server;
