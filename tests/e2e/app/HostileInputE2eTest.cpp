@@ -30,8 +30,8 @@ using namespace MainLayout;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFieldLimit = 32767;
-// FLTK's own receiver busy-waited 10 s on a stalled owner; a program that answers a click well
-// inside that is not frozen.
+// A receiver that busy-waits on a stalled owner (10 s, in the toolkit the program once used)
+// freezes the window; a program that answers a click well inside that is not frozen.
 constexpr int kClickBoundMs = 5000;
 // Longer than the receiver waits for a stalled owner.
 constexpr int kPastStallMs = 3000;
