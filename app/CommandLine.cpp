@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "services/ShownText.h"
+
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -122,15 +124,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
             const std::optional<PickFormat> format = FormatNamed(name.value);
             if (!format) {
-                return Refused("unknown format \"" + std::string(name.value) +
+                return Refused("unknown format \"" + ShownText(name.value) +
                                "\"; the formats are html, delphi, rgb and all");
             }
             command.format = *format;
             formatGiven = true;
         } else if (argument.size() > 1 && argument.starts_with('-')) {
-            return Refused("unknown option '" + std::string(argument) + "'");
+            return Refused("unknown option '" + ShownText(argument) + "'");
         } else {
-            return Refused("unexpected argument '" + std::string(argument) + "'");
+            return Refused("unexpected argument '" + ShownText(argument) + "'");
         }
     }
     if (formatGiven && !pick) {
@@ -182,8 +184,11 @@ std::string UsageText() {
            "  --version          print the version and exit\n"
            "\n"
            "The windows and the pick use the X display named by DISPLAY; on a Wayland\n"
-           "desktop the pick goes through the desktop's colour-picker portal. Any other\n"
-           "argument is refused with exit status 2.\n";
+           "desktop the pick goes through the desktop's colour-picker portal.\n"
+           "\n"
+           "-h, --help and --version act whatever else is given, the first of them\n"
+           "deciding; of -iconic and -maximized the later counts. Any other argument is\n"
+           "refused with exit status 2.\n";
 }
 
 std::string VersionText() {

@@ -2,13 +2,46 @@
 
 #include "desktop/pick/ScreenPick.h"
 #include "desktop/selection/ClipboardKeeping.h"
+#include "wayland/WaylandClipboard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+namespace {
+
+bool HasXDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && *name != '\0';
+}
+
+// The picked line on the clipboard of every desktop it may be pasted on: X's CLIPBOARD (kept by
+// a background owner), and on a Wayland desktop the Wayland clipboard too, which a key-bound
+// pick with no X window in front cannot reach through XWayland's bridge. Without X the Wayland
+// clipboard is the only one, and its failure the pick's; beside X it is a bonus. Nothing when
+// the line is on the clipboard; else why not.
+std::optional<std::string> CopyPickedLine(const std::string& code, bool withX) {
+    if (withX) {
+        // On the display the pick used: the one DISPLAY names.
+        if (std::optional<std::string> failure = KeepClipboardInBackground({}, code)) {
+            return failure;
+        }
+    }
+    if (!OnWaylandDesktop()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> failure = CopyToWaylandClipboard(code);
+    return withX ? std::nullopt : failure;
+}
+
+} // namespace
+
 int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnreadable) {
-    PickResult result = PickFromScreen(kPickExitFailed);
+    // A Wayland desktop without XWayland: the portal needs no X.
+    const bool withX = HasXDisplay() || !OnWaylandDesktop() || !whenScreenUnreadable;
+    PickResult result = withX ? PickFromScreen(kPickExitFailed)
+                              : PickResult{PickOutcome::ScreenUnreadable, clUnreadablePixel, {}};
     if (result.outcome == PickOutcome::ScreenUnreadable) {
         if (whenScreenUnreadable) {
             result = whenScreenUnreadable();
@@ -27,8 +60,7 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
             return kPickExitFailed;
         }
         if (copy) {
-            // On the display the pick used: the one DISPLAY names.
-            if (const std::optional<std::string> failure = KeepClipboardInBackground({}, code)) {
+            if (const std::optional<std::string> failure = CopyPickedLine(code, withX)) {
                 std::fprintf(stderr, "tincturo: the colour is not on the clipboard: %s\n",
                              failure->c_str());
                 return kPickExitFailed;

@@ -1,4 +1,5 @@
 #include "about/TForm2.h"
+#include "app/CloseSignals.h"
 #include "app/CommandLine.h"
 #include "app/PickMode.h"
 #include "app/PortalPicker.h"
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     // Screen readers: nothing at all happens here unless one may be listening.
     AtspiBridge screenReaders(application);
     application.OnMainWindowActivated = [&screenReaders] { screenReaders.MainWindowActivated(); };
+    CloseSignals closeSignals(
+        [&backend](int fd, std::function<void()> ready) {
+            backend.WatchDescriptor(fd, false, std::move(ready));
+        },
+        [&application] { application.Terminate(); });
     application.Run(StartState(command.show));
     application.OnMainWindowActivated = nullptr;
     // X drops a selection with its owner: a code copied from a field must outlive the program.
@@ -107,5 +113,6 @@ int main(int argc, char** argv) {
     }
     // The picker ends with this scope; nothing may reach it after.
     InstallDesktopServices({});
+    closeSignals.EndAsReceived();
     return 0;
 }

@@ -21,6 +21,7 @@
     X(flush, sd_bus_flush)                                                                         \
     X(get_unique_name, sd_bus_get_unique_name)                                                     \
     X(add_match_async, sd_bus_add_match_async)                                                     \
+    X(add_filter, sd_bus_add_filter)                                                               \
     X(add_fallback, sd_bus_add_fallback)                                                           \
     X(call_method_async, sd_bus_call_method_async)                                                 \
     X(call_async, sd_bus_call_async)                                                               \
@@ -36,7 +37,9 @@
     X(message_get_destination, sd_bus_message_get_destination)                                     \
     X(message_get_cookie, sd_bus_message_get_cookie)                                               \
     X(message_get_reply_cookie, sd_bus_message_get_reply_cookie)                                   \
+    X(message_get_type, sd_bus_message_get_type)                                                   \
     X(message_is_method_call, sd_bus_message_is_method_call)                                       \
+    X(message_is_signal, sd_bus_message_is_signal)                                                 \
     X(message_is_method_error, sd_bus_message_is_method_error)                                     \
     X(message_get_error, sd_bus_message_get_error)                                                 \
     X(message_get_path, sd_bus_message_get_path)                                                   \
@@ -49,6 +52,7 @@
     X(message_read_basic, sd_bus_message_read_basic)                                               \
     X(message_append, sd_bus_message_append)                                                       \
     X(message_append_basic, sd_bus_message_append_basic)                                           \
+    X(message_appendv, sd_bus_message_appendv)                                                     \
     X(message_open_container, sd_bus_message_open_container)                                       \
     X(message_close_container, sd_bus_message_close_container)                                     \
     X(message_enter_container, sd_bus_message_enter_container)                                     \

@@ -22,5 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TINCTURO_HOMEPAGE})
 # library the portal pick loads at its first use (so the binary does not name it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine, xdg-utils, libsystemd0")
+# `--pick --copy` on a Wayland desktop sets its clipboard through wl-copy where it is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wl-clipboard")
 
 include(CPack)

@@ -22,6 +22,11 @@ std::string OutsidePickText(const std::string& message) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
     }
+    // A sentence, also when its last clause ends with a bracket: the error box adds no full
+    // stop after punctuation.
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
+        text += '.';
+    }
     return text;
 }
 

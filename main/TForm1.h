@@ -101,7 +101,8 @@ class TForm1 : public TForm {
 // The main window; set before its definition loads, valid until the program ends.
 extern TForm1* Form1;
 
-// The error box's text for an outside pick that ended without a colour: its message as a sentence.
+// The error box's text for an outside pick that ended without a colour: its message as a
+// sentence, capitalised and with its full stop.
 std::string OutsidePickText(const std::string& message);
 
 // Writes the five code fields and the slider positions from the current colour of Form1.

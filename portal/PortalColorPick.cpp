@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,9 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kRequestPathPrefix = "/org/freedesktop/portal/desktop/request/";
 // At most this many messages per Step, so a flooding peer cannot keep the caller's loop here.
 constexpr int kMessagesPerStep = 64;
+// Read at the limit before the pick is given up: more than any portal sends, fewer than a flood
+// could keep the pick alive with.
+constexpr int kMessagesAtTheLimit = 4096;
 
 std::uint64_t NowUs() {
     timespec now{};
@@ -70,12 +74,14 @@ std::string RefusalText(const sd_bus_error* error) {
         Is(name, "org.freedesktop.DBus.Error.NameHasNoOwner")) {
         return "no desktop portal (xdg-desktop-portal) is running on the session bus";
     }
-    // The front-end offers the Screenshot portal only when a back-end of this desktop picks.
+    // The front-end offers the Screenshot portal only when a back-end of this desktop picks, and
+    // (newer front-ends) only with an Access back-end too: on sway, the wlroots back-end alone
+    // picks colours but gets no Screenshot portal.
     if (Is(name, "org.freedesktop.DBus.Error.UnknownMethod") ||
         Is(name, "org.freedesktop.DBus.Error.UnknownInterface") ||
         Is(name, "org.freedesktop.DBus.Error.UnknownObject")) {
-        return "the desktop portal has no colour picker (no portal back-end of this desktop "
-               "picks colours)";
+        return "the desktop portal offers no colour picker (none of this desktop's portal "
+               "back-ends picks colours, or one the portal needs alongside is missing)";
     }
     std::string text = "the desktop portal refused the pick";
     if (name != nullptr) {
@@ -114,10 +120,8 @@ std::string PortalParentHandle(unsigned long xWindow) {
 
 // sd-bus calls back a plain function with our object as its data.
 struct PortalColorPick::Callbacks {
-    template <void (PortalColorPick::*Handle)(sd_bus_message*)>
-    static int Call(sd_bus_message* message, void* self, sd_bus_error*) {
-        (static_cast<PortalColorPick*>(self)->*Handle)(message);
-        return 0;
+    static int Filter(sd_bus_message* message, void* self, sd_bus_error*) {
+        return static_cast<PortalColorPick*>(self)->OnMessage(message);
     }
 };
 
@@ -146,15 +150,18 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
         Finish(PickOutcome::Failed, clBlack, "no D-Bus session bus can be reached");
         return false;
     }
+    // Every message passes through one filter, which alone decides what counts: sd-bus's own
+    // reply slots take the first reply that names a call's serial, whoever sent it.
+    r = lib.add_filter(bus_, nullptr, &Callbacks::Filter, this);
     // Watched before the owner is asked for, so its leaving cannot slip between the two.
-    r = lib.add_match_async(bus_, nullptr, NameOwnerChangedMatch(kPortalName).c_str(),
-                            &Callbacks::Call<&PortalColorPick::OnOwnerChanged>, nullptr, this);
+    if (r >= 0) {
+        r = Subscribe(NameOwnerChangedMatch(kPortalName));
+    }
     // The portal usually starts on demand: have the bus start it (or find it running) before
     // asking who owns its name.
     if (r >= 0) {
-        r = lib.call_method_async(
-            bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName, "StartServiceByName",
-            &Callbacks::Call<&PortalColorPick::OnStarted>, this, "su", kPortalName, 0u);
+        r = SendCall(Call::Start, kBusName, "/org/freedesktop/DBus", kBusName, "StartServiceByName",
+                     "su", kPortalName, 0u);
     }
     if (r < 0) {
         Finish(PickOutcome::Failed, clBlack,
@@ -166,6 +173,37 @@ bool PortalColorPick::Start(const std::string& parentWindow) {
     return true;
 }
 
+int PortalColorPick::SendCall(Call call, const char* destination, const char* path,
+                              const char* interface, const char* member, const char* types, ...) {
+    const SdBusLibrary& lib = *bus_library_;
+    sd_bus_message* message = nullptr;
+    int r = lib.message_new_method_call(bus_, &message, destination, path, interface, member);
+    if (r < 0) {
+        return r;
+    }
+    va_list arguments;
+    va_start(arguments, types);
+    r = lib.message_appendv(message, types, arguments);
+    va_end(arguments);
+    std::uint64_t cookie = 0;
+    if (r >= 0) {
+        r = lib.send(bus_, message, &cookie);
+    }
+    lib.message_unref(message);
+    if (r >= 0) {
+        pending_.push_back({cookie, call});
+    }
+    return r;
+}
+
+int PortalColorPick::CallBus(Call call, const char* member, const char* argument) {
+    return SendCall(call, kBusName, "/org/freedesktop/DBus", kBusName, member, "s", argument);
+}
+
+int PortalColorPick::Subscribe(const std::string& match) {
+    return CallBus(Call::Subscribe, "AddMatch", match.c_str());
+}
+
 bool PortalColorPick::FromBus(sd_bus_message* message) const {
     return Is(bus_library_->message_get_sender(message), kBusName);
 }
@@ -174,15 +212,82 @@ bool PortalColorPick::FromPortal(sd_bus_message* message) const {
     return !owner_.empty() && Is(bus_library_->message_get_sender(message), owner_.c_str());
 }
 
-void PortalColorPick::OnStarted(sd_bus_message* reply) {
-    if (Finished()) {
-        return;
-    }
+int PortalColorPick::OnMessage(sd_bus_message* message) {
     const SdBusLibrary& lib = *bus_library_;
-    if (!FromBus(reply)) {
-        Finish(PickOutcome::Failed, clBlack, "another program answered in the session bus's place");
+    std::uint8_t type = 0;
+    if (Finished() || lib.message_get_type(message, &type) < 0) {
+        return 1;
+    }
+    switch (type) {
+    case SD_BUS_MESSAGE_METHOD_RETURN:
+    case SD_BUS_MESSAGE_METHOD_ERROR:
+        OnAnswer(message);
+        return 1;
+    case SD_BUS_MESSAGE_SIGNAL:
+        if (lib.message_is_signal(message, kBusName, "NameOwnerChanged") > 0) {
+            OnOwnerChanged(message);
+        } else if (lib.message_is_signal(message, "org.freedesktop.portal.Request", "Response") >
+                   0) {
+            OnResponse(message);
+        }
+        return 1;
+    default:
+        // A call to us: sd-bus answers a ping and refuses the rest.
+        return 0;
+    }
+}
+
+void PortalColorPick::OnAnswer(sd_bus_message* answer) {
+    std::uint64_t cookie = 0;
+    if (bus_library_->message_get_reply_cookie(answer, &cookie) < 0) {
         return;
     }
+    const auto pending = std::find_if(pending_.begin(), pending_.end(),
+                                      [&](const PendingCall& p) { return p.cookie == cookie; });
+    if (pending == pending_.end()) {
+        return;
+    }
+    // Any client can send a reply naming our serial; only the one asked can answer. The bus
+    // also answers for a call that cannot be delivered.
+    const bool error = bus_library_->message_is_method_error(answer, nullptr) > 0;
+    const bool counts = pending->call == Call::Pick
+                            ? FromPortal(answer) || (error && FromBus(answer))
+                            : FromBus(answer);
+    if (!counts) {
+        return; // another client's word: the true answer is still to come
+    }
+    const Call call = pending->call;
+    pending_.erase(pending);
+    switch (call) {
+    case Call::Subscribe:
+        OnSubscribed(answer);
+        break;
+    case Call::Start:
+        OnStarted(answer);
+        break;
+    case Call::Owner:
+        OnOwner(answer);
+        break;
+    case Call::Pick:
+        OnReply(answer);
+        break;
+    }
+}
+
+void PortalColorPick::OnSubscribed(sd_bus_message* reply) {
+    const SdBusLibrary& lib = *bus_library_;
+    if (lib.message_is_method_error(reply, nullptr) > 0) {
+        const sd_bus_error* error = lib.message_get_error(reply);
+        std::string text = "the session bus refused to pass on the desktop portal's answers";
+        if (error != nullptr && error->name != nullptr) {
+            text += " (" + ShortBusText(error->name) + ")";
+        }
+        Finish(PickOutcome::Failed, clBlack, text);
+    }
+}
+
+void PortalColorPick::OnStarted(sd_bus_message* reply) {
+    const SdBusLibrary& lib = *bus_library_;
     // ServiceUnknown: nothing can start it, but it may run all the same (started by the
     // session); the owner's name tells. Any other error: it was there and did not start.
     if (lib.message_is_method_error(reply, nullptr)) {
@@ -197,24 +302,13 @@ void PortalColorPick::OnStarted(sd_bus_message* reply) {
             return;
         }
     }
-    const int r = lib.call_method_async(bus_, nullptr, kBusName, "/org/freedesktop/DBus", kBusName,
-                                        "GetNameOwner", &Callbacks::Call<&PortalColorPick::OnOwner>,
-                                        this, "s", kPortalName);
-    if (r < 0) {
+    if (CallBus(Call::Owner, "GetNameOwner", kPortalName) < 0) {
         Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
 }
 
 void PortalColorPick::OnOwner(sd_bus_message* reply) {
-    if (Finished()) {
-        return;
-    }
     const SdBusLibrary& lib = *bus_library_;
-    // Only the bus itself speaks for the bus; no client can take its name.
-    if (!FromBus(reply)) {
-        Finish(PickOutcome::Failed, clBlack, "another program answered in the session bus's place");
-        return;
-    }
     const char* owner = nullptr;
     if (lib.message_is_method_error(reply, nullptr) || lib.message_read(reply, "s", &owner) < 0 ||
         owner == nullptr || owner[0] != ':') {
@@ -234,41 +328,29 @@ void PortalColorPick::OnOwner(sd_bus_message* reply) {
     const std::string token = NewPortalToken();
     requestPath_ = kRequestPathPrefix + sender + "/" + token;
     // The owner's own connection leaving ends the request with it.
-    int r = lib.add_match_async(bus_, nullptr, NameOwnerChangedMatch(owner_).c_str(),
-                                &Callbacks::Call<&PortalColorPick::OnOwnerChanged>, nullptr, this);
+    int r = Subscribe(NameOwnerChangedMatch(owner_));
     if (r >= 0) {
         // Subscribed before the call, as the portal asks, so no response can slip by; the bus
         // handles one connection's messages in order.
-        SubscribeResponse(requestPath_);
-        r = lib.call_method_async(bus_, nullptr, owner_.c_str(), kPortalPath,
-                                  "org.freedesktop.portal.Screenshot", "PickColor",
-                                  &Callbacks::Call<&PortalColorPick::OnReply>, this, "sa{sv}",
-                                  parent_.c_str(), 1, "handle_token", "s", token.c_str());
+        r = SubscribeResponse(requestPath_);
+    }
+    if (r >= 0) {
+        r = SendCall(Call::Pick, owner_.c_str(), kPortalPath, "org.freedesktop.portal.Screenshot",
+                     "PickColor", "sa{sv}", parent_.c_str(), 1, "handle_token", "s", token.c_str());
     }
     if (r < 0) {
         Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
 }
 
-void PortalColorPick::SubscribeResponse(const std::string& path) {
-    const std::string match = "type='signal',sender='" + owner_ +
-                              "',interface='org.freedesktop.portal.Request',member='Response',"
-                              "path='" +
-                              path + "'";
-    bus_library_->add_match_async(bus_, nullptr, match.c_str(),
-                                  &Callbacks::Call<&PortalColorPick::OnResponse>, nullptr, this);
+int PortalColorPick::SubscribeResponse(const std::string& path) {
+    return Subscribe("type='signal',sender='" + owner_ +
+                     "',interface='org.freedesktop.portal.Request',member='Response',path='" +
+                     path + "'");
 }
 
 void PortalColorPick::OnReply(sd_bus_message* reply) {
-    if (Finished()) {
-        return;
-    }
     const SdBusLibrary& lib = *bus_library_;
-    if (!FromPortal(reply)) {
-        Finish(PickOutcome::Failed, clBlack,
-               "another program answered in the desktop portal's place");
-        return;
-    }
     if (lib.message_is_method_error(reply, nullptr)) {
         Finish(PickOutcome::Failed, clBlack, RefusalText(lib.message_get_error(reply)));
         return;
@@ -279,9 +361,10 @@ void PortalColorPick::OnReply(sd_bus_message* reply) {
         return;
     }
     handle_ = handle;
+    taken_us_ = NowUs();
     // An older portal may choose its own path; its response then comes there.
-    if (handle_ != requestPath_) {
-        SubscribeResponse(handle_);
+    if (handle_ != requestPath_ && SubscribeResponse(handle_) < 0) {
+        Finish(PickOutcome::Failed, clBlack, "the request cannot be sent on the session bus");
     }
 }
 
@@ -341,9 +424,12 @@ short PortalColorPick::PollEvents() const {
 }
 
 std::uint64_t PortalColorPick::DueUs() const {
-    // The portal's first answer is due soon; the pick itself waits on the user.
-    const auto limit = handle_.empty() ? timeouts_.answer : timeouts_.pick;
-    return started_us_ + static_cast<std::uint64_t>(limit.count()) * 1000u;
+    // The portal's first answer is due soon; the pick itself waits on the user, from the moment
+    // the portal took the request: the time the desktop took to start its portal is not theirs.
+    if (handle_.empty()) {
+        return started_us_ + static_cast<std::uint64_t>(timeouts_.answer.count()) * 1000u;
+    }
+    return taken_us_ + static_cast<std::uint64_t>(timeouts_.pick.count()) * 1000u;
 }
 
 int PortalColorPick::TimeoutMs() const {
@@ -369,21 +455,12 @@ bool PortalColorPick::Step() {
     if (Finished()) {
         return true;
     }
-    more_pending_ = false;
-    for (int i = 0; i < kMessagesPerStep && !Finished(); ++i) {
-        const int r = bus_library_->process(bus_, nullptr);
-        if (r < 0) {
-            Finish(PickOutcome::Failed, clBlack,
-                   "the connection to the session bus broke during the pick");
-            break;
-        }
-        if (r == 0) {
-            break;
-        }
-        more_pending_ = i + 1 == kMessagesPerStep;
-    }
-    if (!Finished()) {
-        if (NowUs() >= DueUs()) {
+    more_pending_ = !Process(kMessagesPerStep);
+    // Past the limit, an answer that has come is still taken: everything already here is read
+    // first, so a queue of other messages ahead of it cannot turn it into a time-out.
+    if (!Finished() && NowUs() >= DueUs()) {
+        Process(kMessagesAtTheLimit);
+        if (!Finished()) {
             Finish(PickOutcome::Failed, clUnreadablePixel,
                    handle_.empty() ? "the desktop portal did not answer in time"
                                    : "the desktop's colour picker did not finish in time");
@@ -391,6 +468,21 @@ bool PortalColorPick::Step() {
     }
     if (Finished()) {
         Close();
+    }
+    return Finished();
+}
+
+bool PortalColorPick::Process(int most) {
+    for (int i = 0; i < most && !Finished(); ++i) {
+        const int r = bus_library_->process(bus_, nullptr);
+        if (r < 0) {
+            Finish(PickOutcome::Failed, clBlack,
+                   "the connection to the session bus broke during the pick");
+            return true;
+        }
+        if (r == 0) {
+            return true;
+        }
     }
     return Finished();
 }

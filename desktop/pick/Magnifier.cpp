@@ -3,6 +3,7 @@
 #include "colour/ColorCodes.h"
 #include "desktop/pick/CodeGlyphs.h"
 #include "desktop/pick/MagnifierPlacement.h"
+#include "desktop/screen/ScreenGeometry.h"
 #include "desktop/screen/XImageColor.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
@@ -12,10 +13,6 @@
 #include <string>
 
 namespace {
-
-// The code's glyphs at twice their size, 2 px apart, centred in the strip.
-constexpr int kGlyphScale = 2;
-constexpr int kGlyphSpacing = 2;
 
 // Every magnifier window this process made, destroyed since or not: the error handler knows
 // them without a pointer to any magnifier.
@@ -32,9 +29,9 @@ int Magnifier::FilterErrors(Display* display, XErrorEvent* error) {
 }
 
 Magnifier::Magnifier(Display* display, int screen)
-    : display_(display), screen_(screen),
-      root_(RootWindow(display, screen)), bounds_{0, 0, DisplayWidth(display, screen),
-                                                  DisplayHeight(display, screen)},
+    : display_(display), screen_(screen), root_(RootWindow(display, screen)),
+      size_(MagnifierSizeFor(ScreenDpi(display))), bounds_{0, 0, DisplayWidth(display, screen),
+                                                           DisplayHeight(display, screen)},
       monitors_(ListMonitors(display, screen)), vacated_(display, root_) {
     XSetWindowAttributes attributes{};
     // Not managed: no frame, no focus taken, never moved by the window manager.
@@ -45,8 +42,9 @@ Magnifier::Magnifier(Display* display, int screen)
     // Its destruction by another client, which the pick must survive.
     attributes.event_mask = ExposureMask | StructureNotifyMask;
     window_ = XCreateWindow(
-        display, root_, 0, 0, kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder, kBorder,
-        CopyFromParent, InputOutput, CopyFromParent,
+        display, root_, 0, 0, static_cast<unsigned>(size_.Grid()),
+        static_cast<unsigned>(size_.Grid() + size_.stripHeight),
+        static_cast<unsigned>(size_.border), CopyFromParent, InputOutput, CopyFromParent,
         CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     magnifierWindows.push_back(window_);
     gc_ = XCreateGC(display, window_, 0, nullptr);
@@ -65,7 +63,7 @@ void Magnifier::Follow(int x, int y) {
     }
     const ScreenRect monitor = MonitorHolding(monitors_.monitors, bounds_, x, y);
     const ScreenRect place =
-        PlaceMagnifier(monitor, x, y, kOuterWidth, kOuterHeight, kRadius, kGap);
+        PlaceMagnifier(monitor, x, y, size_.OuterWidth(), size_.OuterHeight(), kRadius, size_.gap);
     // Moved before the read, so the read never finds the magnifier in the square it shows.
     if (!placed_) {
         XMoveWindow(display_, window_, place.left, place.top);
@@ -185,44 +183,55 @@ void Magnifier::Redraw() {
         return;
     }
     // The magnifier shares the root's visual, so a raw screen pixel is also its drawing colour.
+    const int zoom = size_.zoom;
     for (int row = 0; row < kCells; ++row) {
         for (int column = 0; column < kCells; ++column) {
             const auto& pixel = cells_[static_cast<std::size_t>(row * kCells + column)];
             XSetForeground(display_, gc_, pixel ? *pixel : BlackPixel(display_, screen_));
-            XFillRectangle(display_, window_, gc_, column * kZoom, row * kZoom, kZoom, kZoom);
+            XFillRectangle(display_, window_, gc_, column * zoom, row * zoom,
+                           static_cast<unsigned>(zoom), static_cast<unsigned>(zoom));
         }
     }
-    // The outline: black, with white inside it, so it shows on any colour; the centre cell's
-    // middle 7 x 7 keeps the pixel's colour.
-    const int centre = kRadius * kZoom;
-    XSetForeground(display_, gc_, BlackPixel(display_, screen_));
-    XDrawRectangle(display_, window_, gc_, centre, centre, kZoom - 1, kZoom - 1);
-    XSetForeground(display_, gc_, WhitePixel(display_, screen_));
-    XDrawRectangle(display_, window_, gc_, centre + 1, centre + 1, kZoom - 3, kZoom - 3);
+    // The outline: black, with white inside it, so it shows on any colour; the middle of the
+    // centre cell keeps the pixel's colour.
+    const int centre = kRadius * zoom;
+    for (int line = 0; line < 2 * size_.outline; ++line) {
+        XSetForeground(display_, gc_,
+                       line < size_.outline ? BlackPixel(display_, screen_)
+                                            : WhitePixel(display_, screen_));
+        XDrawRectangle(display_, window_, gc_, centre + line, centre + line,
+                       static_cast<unsigned>(zoom - 1 - 2 * line),
+                       static_cast<unsigned>(zoom - 1 - 2 * line));
+    }
     DrawCode(centre_);
     XFlush(display_);
 }
 
 void Magnifier::DrawCode(TColor color) {
+    const int grid = size_.Grid();
     XSetForeground(display_, gc_, BlackPixel(display_, screen_));
-    XFillRectangle(display_, window_, gc_, 0, kGrid, kGrid, kStripHeight);
+    XFillRectangle(display_, window_, gc_, 0, grid, static_cast<unsigned>(grid),
+                   static_cast<unsigned>(size_.stripHeight));
     if (color == clUnreadablePixel) {
         return;
     }
+    // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
+    const int dot = size_.glyphScale;
     const std::string code = ColorToHtmlCode(color);
-    const int advance = kGlyphWidth * kGlyphScale + kGlyphSpacing;
-    const int textWidth = static_cast<int>(code.size()) * advance - kGlyphSpacing;
-    int penX = (kGrid - textWidth) / 2;
-    const int penY = kGrid + (kStripHeight - kGlyphHeight * kGlyphScale) / 2;
+    const int advance = kGlyphWidth * dot + size_.glyphSpacing;
+    const int textWidth = static_cast<int>(code.size()) * advance - size_.glyphSpacing;
+    int penX = (grid - textWidth) / 2;
+    const int penY = grid + (size_.stripHeight - kGlyphHeight * dot) / 2;
     std::vector<XRectangle> dots;
     for (const char c : code) {
         if (const Glyph* glyph = GlyphFor(c)) {
             for (int row = 0; row < kGlyphHeight; ++row) {
                 for (int column = 0; column < kGlyphWidth; ++column) {
                     if ((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) {
-                        dots.push_back({static_cast<short>(penX + column * kGlyphScale),
-                                        static_cast<short>(penY + row * kGlyphScale), kGlyphScale,
-                                        kGlyphScale});
+                        dots.push_back({static_cast<short>(penX + column * dot),
+                                        static_cast<short>(penY + row * dot),
+                                        static_cast<unsigned short>(dot),
+                                        static_cast<unsigned short>(dot)});
                     }
                 }
             }

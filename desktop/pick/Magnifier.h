@@ -3,6 +3,7 @@
 // Inside desktop/ only: the pick mode's magnifier.
 
 #include "colour/TColor.h"
+#include "desktop/pick/MagnifierSize.h"
 #include "desktop/pick/VacatedArea.h"
 #include "desktop/screen/Monitors.h"
 #include "desktop/screen/ScreenGeometry.h"
@@ -14,22 +15,14 @@
 #include <vector>
 
 // A small override-redirect window beside the pointer showing the 9 x 9 screen pixels around
-// it at 11x, the centre pixel outlined, and the centre's HTML code below. One per X screen.
+// it at 11x, the centre pixel outlined, and the centre's HTML code below; all of it larger on a
+// denser screen, as the windows are (the Xft.dpi resource). One per X screen.
 // Each Follow() makes one screen read. Pixels where the magnifier has just been, not yet
 // redrawn by the window beneath, are shown as unknown (black) and read again once redrawn.
 class Magnifier {
   public:
-    static constexpr int kCells = 9;
-    static constexpr int kZoom = 11;
-    static constexpr int kRadius = kCells / 2;
-    static constexpr int kGrid = kCells * kZoom;
-    static constexpr int kStripHeight = 20;
-    static constexpr int kBorder = 1;
-    // The window's size, its border included.
-    static constexpr int kOuterWidth = kGrid + 2 * kBorder;
-    static constexpr int kOuterHeight = kGrid + kStripHeight + 2 * kBorder;
-    // Pixels left free between the magnified square and the magnifier (the crosshair's arms).
-    static constexpr int kGap = 12;
+    static constexpr int kCells = kMagnifiedCells;
+    static constexpr int kRadius = kMagnifiedRadius;
 
     // Creates the window (not yet shown) on the X screen `screen`.
     Magnifier(Display* display, int screen);
@@ -67,6 +60,7 @@ class Magnifier {
     Display* display_;
     int screen_;
     Window root_;
+    MagnifierSize size_;
     Window window_ = 0; // 0 once another client has destroyed it
     GC gc_ = nullptr;
     ScreenRect bounds_;

@@ -1,17 +1,18 @@
 #include "desktop/selection/ClipboardKeeping.h"
 
-#include "desktop/selection/ClipboardOwner.h"
-#include "desktop/x11display/XErrorRecorder.h"
+#include "desktop/selection/ClipboardKeeper.h"
+#include "desktop/selection/ProcessTitle.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBackgroundReadyMs = 1000;
 // The descriptor the background owner reports on.
 constexpr int kReadyFd = 3;
-
-int EndQuietly(Display*) {
-    _exit(0);
-}
 
 // Leaves only the standard streams (on /dev/null) and the report descriptor open.
 void DetachDescriptors(int readyFd) {
@@ -60,21 +57,16 @@ void DetachDescriptors(int readyFd) {
     if (chdir("/") != 0) {
         _exit(1);
     }
+    // Not the program it came from, whose command line it would show for as long as it runs.
+    SetProcessTitle("tincturo clipboard keeper", "tincturo-keeper");
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
         std::signal(signal, SIG_DFL);
     }
-    XSetErrorHandler(RecordXErrorQuietly);
-    // The server has ended: no one is left to paste.
-    XSetIOErrorHandler(EndQuietly);
-    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
-    if (display == nullptr) {
-        _exit(1);
-    }
-    ClipboardOwner owner(display, text);
-    if (!owner.Take()) {
+    const std::unique_ptr<ClipboardKeeper> owner = ClipboardKeeper::Connect(displayName, text);
+    if (!owner || !owner->Take()) {
         _exit(1);
     }
     const char ready = 'k';
@@ -82,11 +74,7 @@ void DetachDescriptors(int readyFd) {
         _exit(1);
     }
     close(kReadyFd);
-    while (owner.Owned()) {
-        XEvent event{};
-        XNextEvent(display, &event);
-        owner.HandleEvent(event);
-    }
+    owner->Serve();
     _exit(0);
 }
 
@@ -94,67 +82,11 @@ std::string SystemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-// Waits for the SAVE_TARGETS answer while answering the manager's requests for the text.
-// True when the text no longer needs us: the manager (or a newer copy) took the clipboard.
-bool HandToClipboardManager(Display* display, const std::string& text) {
-    const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
-    if (XGetSelectionOwner(display, manager) == None) {
-        return false;
-    }
-    ClipboardOwner owner(display, text);
-    if (!owner.Take()) {
-        return false;
-    }
-    const Atom saveTargets = XInternAtom(display, "SAVE_TARGETS", False);
-    const Atom property = XInternAtom(display, "_TINCTURO_SAVE_TARGETS", False);
-    const long targets[] = {static_cast<long>(XInternAtom(display, "UTF8_STRING", False)),
-                            static_cast<long>(XA_STRING)};
-    XChangeProperty(display, owner.Window(), property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(targets), 2);
-    XConvertSelection(display, manager, saveTargets, property, owner.Window(), owner.TakenAt());
-    XFlush(display);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverMs);
-    bool saved = false;
-    bool answered = false;
-    while (!answered && owner.Owned()) {
-        while (!answered && owner.Owned() && XPending(display) > 0) {
-            XEvent event{};
-            XNextEvent(display, &event);
-            if (owner.HandleEvent(event)) {
-                continue;
-            }
-            const XSelectionEvent& notify = event.xselection;
-            if (event.type == SelectionNotify && notify.requestor == owner.Window() &&
-                notify.selection == manager && notify.target == saveTargets) {
-                answered = true;
-                saved = notify.property != None;
-            }
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (answered || !owner.Owned() || left <= 0) {
-            break;
-        }
-        pollfd wait{ConnectionNumber(display), POLLIN, 0};
-        poll(&wait, 1, static_cast<int>(left));
-    }
-    if (!owner.Owned()) {
-        return true;
-    }
-    // A manager that saved takes the selection over; until it has, the text stays ours to keep.
-    return saved &&
-           XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) != owner.Window();
-}
-
-} // namespace
-
-bool OwnsClipboard(XDisplay* display, XWindowId window) {
-    return window != None &&
-           XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) == window;
-}
-
-std::optional<std::string> KeepClipboardInBackground(const std::string& displayName,
-                                                     const std::string& text) {
+// Starts the background owner and waits, a second at most, for its report that it owns
+// CLIPBOARD. `handingOver`, when given, holds the selection until then: it answers requests
+// meanwhile, and loses the selection to the keeper directly, never leaving it without an owner.
+std::optional<std::string> StartKeeper(const std::string& displayName, const std::string& text,
+                                       ClipboardKeeper* handingOver) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         return SystemError("cannot start the clipboard keeper");
@@ -171,29 +103,59 @@ std::optional<std::string> KeepClipboardInBackground(const std::string& displayN
         close(ready[0]);
         return SystemError("cannot start the clipboard keeper");
     }
-    pollfd wait{ready[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kBackgroundReadyMs);
+    pollfd report{ready[0], POLLIN, 0};
+    if (handingOver != nullptr) {
+        handingOver->ServeUntil(deadline, ready[0]);
+    } else {
+        while (poll(&report, 1, 0) == 0 && Clock::now() < deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            poll(&report, 1, static_cast<int>(std::max<long>(left, 0)));
+        }
+    }
+    const bool reported = poll(&report, 1, 0) > 0;
     char byte = 0;
-    int polled = 0;
-    do {
-        polled = poll(&wait, 1, kBackgroundReadyMs);
-    } while (polled < 0 && errno == EINTR);
-    const bool kept = polled > 0 && read(ready[0], &byte, 1) == 1;
+    const bool kept = reported && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     if (kept) {
         return std::nullopt;
     }
-    if (polled == 0) {
+    if (!reported) {
         kill(pid, SIGKILL);
     }
     waitpid(pid, nullptr, 0);
     return std::string("the clipboard keeper could not take the clipboard");
 }
 
+} // namespace
+
+bool OwnsClipboard(XDisplay* display, XWindowId window) {
+    return window != None &&
+           XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) == window;
+}
+
+std::optional<std::string> KeepClipboardInBackground(const std::string& displayName,
+                                                     const std::string& text) {
+    return StartKeeper(displayName, text, nullptr);
+}
+
 std::optional<std::string> KeepClipboardAfterExit(XDisplay* display, const std::string& text) {
-    // Requestors may be gone by the time we answer: expected, not worth a message.
-    const ScopedXErrorRecording quiet(RecordXErrorQuietly);
-    if (HandToClipboardManager(display, text)) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverMs);
+    const std::string name = DisplayString(display);
+    // Ours from the field's owner until the manager or the keeper takes it over, so CLIPBOARD
+    // never goes without an owner: a bridge to another clipboard (XWayland's in wlroots) drops
+    // the text at such a moment. On a connection of its own, which reads no more than it answers.
+    const std::unique_ptr<ClipboardKeeper> owner = ClipboardKeeper::Connect(name, text);
+    if (!owner) {
+        return KeepClipboardInBackground(name, text);
+    }
+    if (!owner->Take()) {
+        return std::nullopt; // a newer copy has taken its place
+    }
+    if (owner->HandToManager(deadline)) {
         return std::nullopt;
     }
-    return KeepClipboardInBackground(DisplayString(display), text);
+    // Destroyed by another client: nothing holds the selection for the keeper to take over.
+    return StartKeeper(name, text, owner->Gone() ? nullptr : owner.get());
 }

@@ -1,5 +1,6 @@
 #include "desktop/selection/ClipboardOwner.h"
 
+#include "desktop/selection/ClipboardAnswers.h"
 #include "desktop/selection/PastedText.h"
 #include "desktop/x11display/OwnResource.h"
 
@@ -7,18 +8,14 @@
 #include <X11/Xlib.h>
 
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
-struct ClipboardOwner::Atoms {
-    Atom clipboard;
-    Atom targets;
-    Atom timestamp;
-    Atom utf8;
-    Atom text;
-    Atom multiple;
-    Atom pid;
-    Atom stamp;
+// The answers' atoms, and two of the owner's own.
+struct ClipboardOwner::Atoms : ClipboardAtoms {
+    Atom pid = None;
+    Atom stamp = None;
 };
 
 namespace {
@@ -47,7 +44,7 @@ ClipboardOwner::ClipboardOwner(XDisplay* display, std::string text, const char* 
                            "TEXT",    "MULTIPLE", "_NET_WM_PID", "_TINCTURO_CLIPBOARD_STAMP"};
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), std::size(names), False, atoms);
-    *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};
+    *atoms_ = {{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]}, atoms[6], atoms[7]};
     window_ = CreatePropertyWindow(display_);
     // Says which process keeps the text, for whoever wonders why it is still pasteable.
     const long pid = getpid();
@@ -113,73 +110,55 @@ bool ClipboardOwner::HandleEvent(const XEvent& event) {
 }
 
 bool ClipboardOwner::Answer(XWindowId requestor, unsigned long property, unsigned long target) {
-    const auto put = [&](Atom type, int format, const void* data, std::size_t count) {
-        XChangeProperty(display_, requestor, property, type, format, PropModeReplace,
-                        static_cast<const unsigned char*>(data), static_cast<int>(count));
-        return true;
-    };
-    if (target == atoms_->targets) {
-        const long offered[] = {
-            static_cast<long>(atoms_->targets),  static_cast<long>(atoms_->timestamp),
-            static_cast<long>(atoms_->multiple), static_cast<long>(atoms_->utf8),
-            static_cast<long>(XA_STRING),        static_cast<long>(atoms_->text)};
-        return put(XA_ATOM, 32, offered, std::size(offered));
+    const std::optional<ClipboardAnswer> answer =
+        AnswerTarget(*atoms_, text_, takenAt_, target);
+    if (!answer) {
+        return false;
     }
-    if (target == atoms_->timestamp) {
-        const long time = static_cast<long>(takenAt_);
-        return put(XA_INTEGER, 32, &time, 1);
+    if (answer->format == 32) {
+        // Xlib takes 32-bit items as longs.
+        const std::vector<long> items(answer->items.begin(), answer->items.end());
+        XChangeProperty(display_, requestor, property, answer->type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items.data()),
+                        static_cast<int>(items.size()));
+    } else {
+        XChangeProperty(display_, requestor, property, answer->type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(answer->bytes.data()),
+                        static_cast<int>(answer->bytes.size()));
     }
-    if (target == atoms_->utf8) {
-        return put(atoms_->utf8, 8, text_.data(), text_.size());
-    }
-    // TEXT leaves the encoding to us: Latin-1 where it holds the text, else UTF-8.
-    const bool latin1 = target == XA_STRING || (target == atoms_->text && FitsLatin1(text_));
-    if (latin1) {
-        const std::string bytes = Utf8ToLatin1(text_);
-        return put(XA_STRING, 8, bytes.data(), bytes.size());
-    }
-    if (target == atoms_->text) {
-        return put(atoms_->utf8, 8, text_.data(), text_.size());
-    }
-    return false;
+    return true;
 }
 
 bool ClipboardOwner::AnswerMultiple(XWindowId requestor, unsigned long property) {
-    // The requestor's (target, property) pairs; more than a clipboard manager ever asks for in
-    // one request is refused rather than read without end.
-    constexpr long kMaxPairs = 16;
+    // One more pair than is ever answered, so that a longer list shows as one.
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, requestor, property, 0, kMaxPairs * 2, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success) {
+    if (XGetWindowProperty(display_, requestor, property, 0, (kMaxMultiplePairs + 1) * 2, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
         return false;
     }
-    const bool wellFormed =
-        data != nullptr && format == 32 && count > 0 && count % 2 == 0 && after == 0;
-    std::vector<long> pairs;
-    if (wellFormed) {
+    std::vector<unsigned long> read;
+    if (data != nullptr && format == 32 && after == 0) {
         const auto* items = reinterpret_cast<const long*>(data);
-        pairs.assign(items, items + count);
+        read.assign(items, items + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    if (!wellFormed) {
+    const std::optional<std::vector<unsigned long>> pairs =
+        AnswerPairs(*atoms_, std::move(read),
+                    [&](unsigned long target, unsigned long into) {
+                        return Answer(requestor, into, target);
+                    });
+    if (!pairs) {
         return false;
     }
-    for (std::size_t i = 0; i < pairs.size(); i += 2) {
-        const auto target = static_cast<Atom>(pairs[i]);
-        const auto into = static_cast<Atom>(pairs[i + 1]);
-        // A refused pair says so with None in place of its property.
-        if (target == atoms_->multiple || into == None || !Answer(requestor, into, target)) {
-            pairs[i + 1] = None;
-        }
-    }
+    const std::vector<long> written(pairs->begin(), pairs->end());
     XChangeProperty(display_, requestor, property, type, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(pairs.data()),
-                    static_cast<int>(pairs.size()));
+                    reinterpret_cast<const unsigned char*>(written.data()),
+                    static_cast<int>(written.size()));
     return true;
 }

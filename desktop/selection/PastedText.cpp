@@ -1,50 +1,8 @@
 #include "desktop/selection/PastedText.h"
 
-namespace {
+#include "services/Utf8.h"
 
-// The length of the UTF-8 sequence starting at text[at], or 0 when it is not a valid one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t ValidSequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) {
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            high = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) {
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
+namespace {
 
 bool EndsLine(char c) {
     return c == '\0' || c == '\n' || c == '\r';
@@ -74,7 +32,7 @@ std::string CleanPastedText(std::string_view raw, TextEncoding encoding, std::si
             ++at;
             continue;
         }
-        const std::size_t length = ValidSequenceLength(raw, at);
+        const std::size_t length = Utf8SequenceLength(raw, at);
         if (length == 0) {
             ++at;
             continue;
@@ -107,7 +65,7 @@ namespace {
 template <typename Latin1, typename Other>
 void ForEachCharacter(std::string_view utf8, Latin1 latin1, Other other) {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t length = ValidSequenceLength(utf8, at);
+        const std::size_t length = Utf8SequenceLength(utf8, at);
         if (length == 0) {
             other();
             ++at;

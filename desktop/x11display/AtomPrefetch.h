@@ -6,5 +6,5 @@
 
 // Interns `names`, and every atom desktop/ itself asks for, in one round trip (XInternAtoms).
 // Xlib keeps the answers, so the XInternAtom calls for them that follow cost no round trip;
-// FLTK makes about forty such calls, one at a time, when it opens the display.
+// one at a time they would cost a round trip each.
 void PrefetchAtoms(XDisplay* display, std::span<const char* const> names);

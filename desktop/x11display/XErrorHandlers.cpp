@@ -3,6 +3,8 @@
 #include "desktop/x11display/MonotonicClock.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
+#include "services/ShownText.h"
+
 #include <X11/Xproto.h>
 
 #include <atomic>
@@ -52,7 +54,8 @@ bool MayPrint() {
 int ReportLostDisplay(Display* display) {
     const char* name = display != nullptr ? DisplayString(display) : nullptr;
     if (name != nullptr && name[0] != '\0') {
-        std::fprintf(stderr, "tincturo: lost the connection to the X display %s\n", name);
+        std::fprintf(stderr, "tincturo: lost the connection to the X display %s\n",
+                     ShownText(name).c_str());
     } else {
         std::fprintf(stderr, "tincturo: lost the connection to the X display\n");
     }

@@ -89,7 +89,7 @@ TEST_F(ChromeE2eTest, AboutOpensCentredHidesOnOkayAndReopensInPlace) {
 }
 
 // The program learns where the window manager put a window only from the events it is sent;
-// FLTK keeps that place and shows the window there again.
+// the program keeps that place and shows the window there again.
 TEST_F(ChromeE2eTest, AnAboutWindowMovedByTheWindowManagerReopensWhereItWasLeft) {
     ASSERT_NO_FATAL_FAILURE(StartMaximized());
     Window about = OpenAbout();

@@ -10,12 +10,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -78,6 +81,25 @@ Reply Convert(Display* d, Window requestor, Atom target, Atom property, int time
         XFree(data);
     }
     return reply;
+}
+
+// The 8-bit text of a window property; empty when it is unset.
+std::string TextProperty(Display* d, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, property, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return text;
 }
 
 Window ClipboardOwner(Display* d) {
@@ -172,14 +194,16 @@ class PickCopyE2eTest : public ::testing::Test {
     }
 
     // Runs the pick with these arguments after --pick, ends it with `key`; its status.
-    std::optional<int> Pick(const std::vector<std::string>& arguments, KeySym key) {
+    std::optional<int> Pick(const std::vector<std::string>& arguments, KeySym key,
+                            const std::vector<std::string>& envChanges = {}) {
         input_->MoveTo(100, 100);
         std::filesystem::remove(dir_ + "/out");
         std::filesystem::remove(dir_ + "/err");
         std::vector<std::string> argv = {TINCTURO_BINARY, "--pick"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        pid_ = SpawnChildWithOutputs(argv, {"DISPLAY=" + server_->DisplayName()}, dir_ + "/out",
-                                     dir_ + "/err");
+        std::vector<std::string> env = {"DISPLAY=" + server_->DisplayName()};
+        env.insert(env.end(), envChanges.begin(), envChanges.end());
+        pid_ = SpawnChildWithOutputs(argv, env, dir_ + "/out", dir_ + "/err");
         if (pid_ <= 0) {
             return std::nullopt;
         }
@@ -408,12 +432,175 @@ TEST_F(PickCopyE2eTest, TheKeeperAnswersEachTextTargetAndShrugsOffHostileRequest
     EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
 }
 
+// Its resident memory in kB (VmRSS), 0 when it cannot be read.
+long ResidentKb(pid_t pid) {
+    std::istringstream status(ReadTextFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+TEST_F(PickCopyE2eTest, TheKeeperEndsWhenAnotherClientDestroysItsWindow) {
+    ASSERT_EQ(Pick({"--copy"}, XK_Return), 0);
+    Display* d = display_.get();
+    const Window owner = ClipboardOwner(d);
+    const pid_t keeper = ProcessOf(d, owner);
+    ASSERT_GT(keeper, 0);
+
+    // A destruction another client only tells of is none.
+    XEvent told{};
+    told.xdestroywindow.type = DestroyNotify;
+    told.xdestroywindow.event = owner;
+    told.xdestroywindow.window = owner;
+    XSendEvent(d, owner, False, NoEventMask, &told);
+    XSync(d, False);
+    EXPECT_EQ(Convert(d, requestor_, AtomNamed(d, "UTF8_STRING"), property_).bytes, kPickColor);
+    EXPECT_FALSE(ProcessEnded(keeper));
+
+    // CLIPBOARD goes to None with the window, and nothing tells the keeper it lost it.
+    XDestroyWindow(d, owner);
+    XSync(d, False);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs))
+        << "the keeper outlived its window";
+}
+
+// Requests that come faster than the keeper answers are answered in turn, not queued up in
+// its memory: its size after 100,000 of them is its size before.
+TEST_F(PickCopyE2eTest, TheKeepersMemoryStaysFlatUnderARequestFlood) {
+    std::vector<std::string> env;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back (its quarantine) to catch late uses: with it,
+    // every event ever read would count, however promptly it was freed. Its allocator also keeps
+    // what a burst took, which the keeper gives back elsewhere: some 2.5 MB, after 100,000
+    // requests as after 400,000 (Xlib's queue had grown by 21 MB).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    env.push_back("ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
+                  ":quarantine_size_mb=0");
+    constexpr long kFloodAllowanceKb = 4096;
+#else
+    constexpr long kFloodAllowanceKb = 1024;
+#endif
+    ASSERT_EQ(Pick({"--copy"}, XK_Return, env), 0);
+    Display* d = display_.get();
+    const pid_t keeper = ProcessOf(d, ClipboardOwner(d));
+    ASSERT_GT(keeper, 0);
+    const Atom clipboard = AtomNamed(d, "CLIPBOARD");
+    const Atom targets[] = {AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TARGETS")};
+    // Answered once first, so that what the first answer costs is in the size before.
+    ASSERT_EQ(Convert(d, requestor_, targets[0], property_).bytes, kPickColor);
+    const long before = ResidentKb(keeper);
+    ASSERT_GT(before, 0);
+
+    constexpr int kRequests = 100000;
+    for (int sent = 0; sent < kRequests; sent += 1000) {
+        for (int i = 0; i < 1000; ++i) {
+            XConvertSelection(d, clipboard, targets[i % 2], property_, requestor_, CurrentTime);
+        }
+        // Our own answers are thrown away unread; the keeper's are still to come.
+        XSync(d, True);
+    }
+    // Once the keeper has caught up (a request that comes while it is behind is dropped),
+    // one asked for into a property of its own is answered: the flood is over.
+    const Atom last = AtomNamed(d, "TEST_LAST");
+    XEvent answer{};
+    const auto answered = [&] {
+        while (XCheckTypedWindowEvent(d, requestor_, SelectionNotify, &answer)) {
+            if (answer.xselection.property == last) {
+                return true;
+            }
+        }
+        XEventsQueued(d, QueuedAfterReading);
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            XConvertSelection(d, clipboard, targets[0], last, requestor_, CurrentTime);
+            XFlush(d);
+            return WaitUntil(answered, 500);
+        },
+        4 * kStartMs))
+        << "the keeper did not get through the flood";
+    EXPECT_EQ(TextProperty(d, requestor_, last), kPickColor);
+    const long after = ResidentKb(keeper);
+    EXPECT_LT(after - before, kFloodAllowanceKb)
+        << "from " << before << " kB to " << after << " kB";
+    EXPECT_FALSE(ProcessEnded(keeper));
+}
+
+// In `ps`, the keeper says what it is, not the command line of the program it came from; its
+// window says on which machine the process it names runs.
+TEST_F(PickCopyE2eTest, TheKeeperIsNamedForWhatItIsAndNamesItsMachine) {
+    ASSERT_EQ(Pick({"--copy", "--format", "rgb"}, XK_Return), 0);
+    Display* d = display_.get();
+    const Window owner = ClipboardOwner(d);
+    const pid_t keeper = ProcessOf(d, owner);
+    ASSERT_GT(keeper, 0);
+    const std::string proc = "/proc/" + std::to_string(keeper);
+    EXPECT_EQ(ReadTextFile(proc + "/comm"), "tincturo-keeper\n");
+    std::string command = ReadTextFile(proc + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    while (!command.empty() && command.back() == ' ') {
+        command.pop_back();
+    }
+    EXPECT_EQ(command, "tincturo clipboard keeper");
+
+    char host[256] = "";
+    ASSERT_EQ(gethostname(host, sizeof host), 0);
+    XTextProperty machine{};
+    ASSERT_NE(XGetWMClientMachine(d, owner, &machine), 0) << "no WM_CLIENT_MACHINE";
+    EXPECT_EQ(machine.encoding, XA_STRING);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(machine.value), machine.nitems), host);
+    XFree(machine.value);
+}
+
 // The window program: a code copied from a field, then the program closed.
-enum class Manager { Absent, Saving, Hanging };
+enum class Manager { Absent, Saving, Hanging, SavingWithoutTaking, Flooding };
 
 struct FieldCase {
     const char* label;
     Manager manager;
+    const char* option; // the clipboard manager's way of misbehaving, if any
+};
+
+// Whether CLIPBOARD ever had no owner while this watched, as the server reports every change
+// of its owner (X Fixes): a bridge to another clipboard drops the text at such a moment.
+class ClipboardGapWatch {
+  public:
+    explicit ClipboardGapWatch(Display* display) : display_(display) {
+        int errorBase = 0;
+        if (XFixesQueryExtension(display, &eventBase_, &errorBase)) {
+            XFixesSelectSelectionInput(
+                display, DefaultRootWindow(display), AtomNamed(display, "CLIPBOARD"),
+                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                    XFixesSelectionClientCloseNotifyMask);
+            XSync(display, False);
+            watching_ = true;
+        }
+    }
+
+    bool Watching() const { return watching_; }
+
+    // The changes reported so far: each new owner, "none" for a moment without one.
+    std::vector<std::string> Changes() {
+        XSync(display_, False);
+        XEvent event{};
+        while (XCheckTypedEvent(display_, eventBase_ + XFixesSelectionNotify, &event)) {
+            const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+            const bool none =
+                notice.subtype != XFixesSetSelectionOwnerNotify || notice.owner == None;
+            changes_.push_back(none ? "none" : "owner");
+        }
+        return changes_;
+    }
+
+  private:
+    Display* display_;
+    int eventBase_ = 0;
+    bool watching_ = false;
+    std::vector<std::string> changes_;
 };
 
 class FieldCopyAfterExitE2eTest : public ::testing::TestWithParam<FieldCase> {};
@@ -425,8 +612,8 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     pid_t managerPid = -1;
     if (GetParam().manager != Manager::Absent) {
         std::vector<std::string> argv = {CLIPBOARD_MANAGER_BINARY};
-        if (GetParam().manager == Manager::Hanging) {
-            argv.push_back("--ignore");
+        if (GetParam().option != nullptr) {
+            argv.push_back(GetParam().option);
         }
         managerPid = session.Server().StartProgram(argv);
         ASSERT_GT(managerPid, 0);
@@ -441,8 +628,24 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     ASSERT_EQ(copied, "#000000");
     const pid_t program = session.Pid();
 
+    ClipboardGapWatch gaps(d);
+    ASSERT_TRUE(gaps.Watching());
+    const auto closed = std::chrono::steady_clock::now();
     RequestClose(d, session.MainWindow());
     ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+    // The hand-over waits 0.4 s at most, then the keeper starts (it has 1 s to report),
+    // whatever other clients do meanwhile: about 0.45 s in all here with a flooding client. The
+    // rest of the limit is for the close itself, and for a machine that the flood, the server
+    // and a sanitizer build keep busy; a client that held the program kept it for 42 s and more.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(5000));
+    if (GetParam().manager == Manager::Flooding) {
+        session.Server().StopProgram(managerPid);
+    }
+    // From the field's owner to the one that keeps the code, with never a moment between.
+    const std::vector<std::string> changes = gaps.Changes();
+    EXPECT_FALSE(changes.empty());
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "none"), 0)
+        << "CLIPBOARD had no owner for a moment";
 
     const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Reply pasted =
@@ -470,11 +673,49 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, FieldCopyAfterExitE2eTest,
-                         ::testing::Values(FieldCase{"NoManager", Manager::Absent},
-                                           FieldCase{"ASavingManager", Manager::Saving},
-                                           FieldCase{"AHangingManager", Manager::Hanging}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Managers, FieldCopyAfterExitE2eTest,
+    ::testing::Values(FieldCase{"NoManager", Manager::Absent, nullptr},
+                      FieldCase{"ASavingManager", Manager::Saving, nullptr},
+                      FieldCase{"AHangingManager", Manager::Hanging, "--ignore"},
+                      // As XWayland's bridge in wlroots: "saved", but not taken over.
+                      FieldCase{"AManagerThatSavesWithoutTakingIt", Manager::SavingWithoutTaking,
+                                "--no-take"},
+                      FieldCase{"AManagerThatFloodsTheClipboard", Manager::Flooding, "--flood"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Ctrl+C in the launching terminal, a SIGTERM, the terminal closed: each ends the program as a
+// close does, then with the signal's own status.
+class FieldCopyAtSignalE2eTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FieldCopyAtSignalE2eTest, TheCopiedCodeOutlivesTheSignalThatEndsTheProgram) {
+    TincturoSession session;
+    ASSERT_TRUE(session.Ready());
+    Display* d = session.X();
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitUntilShown());
+    ASSERT_EQ(session.CopyEdit(MainLayout::kHtml), "#000000");
+    const pid_t program = session.Pid();
+
+    ASSERT_EQ(kill(program, GetParam()), 0);
+    EXPECT_EQ(session.WaitForExit(), 128 + GetParam()) << session.Log();
+    const Window owner = ClipboardOwner(d);
+    ASSERT_NE(owner, None) << "the copied code went with the program";
+    const pid_t keeper = ProcessOf(d, owner);
+    EXPECT_GT(keeper, 0);
+    EXPECT_NE(keeper, program);
+    const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    EXPECT_EQ(
+        Convert(d, requestor, AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TEST_CLIPBOARD")).bytes,
+        "#000000");
+    // The keeper takes the same signals as any process: it is not a close for it.
+    ASSERT_EQ(kill(keeper, GetParam()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(keeper); }, kReactMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FieldCopyAtSignalE2eTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(FieldCopyAfterExitE2eTestPlain, AProgramThatCopiedNothingLeavesTheClipboardAlone) {
     TincturoSession session;

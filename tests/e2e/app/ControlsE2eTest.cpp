@@ -285,8 +285,8 @@ FirstMap StartAndReplayFirstMap(TincturoSession& session,
 }
 
 TEST(ControlsStartE2eTest, OnASmallScreenTheFrameIsFirstMappedAtTheCorner) {
-    // FLTK would clamp the window onto the screen its own way when it creates it; the frame
-    // must neither show there first nor jump.
+    // A window clamped onto the screen after it was created would show elsewhere first; the
+    // frame must neither show there first nor jump.
     TincturoSession session(XvfbScreen{280, 150, 24});
     ASSERT_TRUE(session.Ready());
     const FirstMap map = StartAndReplayFirstMap(session, {});

@@ -30,8 +30,8 @@ using namespace MainLayout;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFieldLimit = 32767;
-// FLTK's own receiver busy-waited 10 s on a stalled owner; a program that answers a click well
-// inside that is not frozen.
+// A receiver that busy-waits on a stalled owner (10 s, in the toolkit the program once used)
+// freezes the window; a program that answers a click well inside that is not frozen.
 constexpr int kClickBoundMs = 5000;
 // Longer than the receiver waits for a stalled owner.
 constexpr int kPastStallMs = 3000;
@@ -477,11 +477,13 @@ std::string DisplayNamed(int number) {
     return name;
 }
 
-// A stand-in X server at a display number of its own that turns every client away, as a server
-// does when the client brings no valid authorisation.
-class RefusingServer {
+// A stand-in X server at a display number of its own that turns every client away with the
+// reason it is given, as a server does when the client brings no valid authorisation or it is
+// full; or, mute, takes every connection and never says a word.
+class StandInServer {
   public:
-    RefusingServer() {
+    explicit StandInServer(std::string reason, bool mute = false)
+        : reason_(std::move(reason)), mute_(mute) {
         // Two numbers side by side: this one, served, and the next one, held silent for the rows
         // that need a number no server listens at. Test processes running side by side each
         // take their own pair.
@@ -505,7 +507,7 @@ class RefusingServer {
             thread_ = std::thread([this] { Serve(); });
         }
     }
-    ~RefusingServer() {
+    ~StandInServer() {
         if (fd_ >= 0) {
             shutdown(fd_, SHUT_RDWR);
             close(fd_);
@@ -515,6 +517,9 @@ class RefusingServer {
         }
         if (thread_.joinable()) {
             thread_.join();
+        }
+        for (const int client : held_) {
+            close(client);
         }
     }
 
@@ -554,34 +559,44 @@ class RefusingServer {
             if (client < 0) {
                 return;
             }
+            if (mute_) {
+                held_.push_back(client); // open, and silent, until the test ends
+                continue;
+            }
             char request[512];
             [[maybe_unused]] const ssize_t got = read(client, request, sizeof request);
             // Connection setup "Failed": reason length, protocol 11.0, the reason padded to 4.
-            const std::string reason = "Authorization required, but no authorization protocol "
-                                       "specified";
-            const std::size_t padded = (reason.size() + 3) / 4 * 4;
+            const std::size_t padded = (reason_.size() + 3) / 4 * 4;
             std::string reply(8 + padded, '\0');
-            reply[1] = static_cast<char>(reason.size());
+            reply[1] = static_cast<char>(reason_.size());
             reply[2] = 11;
             reply[6] = static_cast<char>(padded / 4);
-            reply.replace(8, reason.size(), reason);
+            reply.replace(8, reason_.size(), reason_);
             [[maybe_unused]] const ssize_t sent =
                 send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(client);
         }
     }
 
+    std::string reason_;
+    bool mute_;
     int fd_ = -1;
     int silent_fd_ = -1;
     std::string name_;
     std::thread thread_;
+    std::vector<int> held_;
 };
+
+constexpr const char* kNotAuthorised =
+    "Authorization required, but no authorization protocol specified";
 
 struct StartFailure {
     const char* name;
-    // The DISPLAY the program gets: "unset", "nothing" (a number no server listens at) or
-    // "refusing".
+    // The DISPLAY the program gets: "unset", "nothing" (a number no server listens at),
+    // "stand-in" (the stand-in server's), or any other text as it is.
     std::string display;
+    // What the stand-in server says; "mute" for one that says nothing.
+    std::string reason;
     std::vector<std::string> expectedWords;
 };
 
@@ -589,15 +604,18 @@ class StartFailureE2eTest : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
     const StartFailure& row = GetParam();
-    RefusingServer refusing;
-    ASSERT_FALSE(refusing.Name().empty()) << "no display number free for the stand-in server";
+    const bool mute = row.reason == "mute";
+    StandInServer standIn(mute ? "" : row.reason, mute);
+    ASSERT_FALSE(standIn.Name().empty()) << "no display number free for the stand-in server";
     std::string display;
     std::vector<std::string> env = {"DISPLAY"};
-    if (row.display == "refusing") {
-        display = refusing.Name();
+    if (row.display == "stand-in") {
+        display = standIn.Name();
     } else if (row.display == "nothing") {
-        display = refusing.SilentName();
+        display = standIn.SilentName();
         ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
+    } else if (row.display != "unset") {
+        display = row.display;
     }
     if (!display.empty()) {
         env = {"DISPLAY=" + display};
@@ -614,8 +632,14 @@ TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
         const std::string& said = run.output;
         ASSERT_TRUE(run.status) << "still running";
         EXPECT_EQ(*run.status, program.status) << "it said: " << said;
-        EXPECT_NE(said.find("tincturo: "), std::string::npos) << "it said: " << said;
-        EXPECT_NE(said.find(display), std::string::npos) << "it said: " << said;
+        EXPECT_EQ(said.rfind("tincturo: ", 0), 0u) << "it said: " << said;
+        // Nothing of the name or the server's words can drive the terminal, and they are said
+        // once, in our message: not also in Xlib's raw line.
+        EXPECT_EQ(said.find_first_of("\x1B\x07"), std::string::npos) << "it said: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "it said: " << said;
+        if (row.display != "unset" && display.find('\x1B') == std::string::npos) {
+            EXPECT_NE(said.find(display), std::string::npos) << "it said: " << said;
+        }
         for (const std::string& word : row.expectedWords) {
             EXPECT_NE(said.find(word), std::string::npos) << "it said: " << said;
         }
@@ -624,11 +648,65 @@ TEST_P(StartFailureE2eTest, ExitsNamingTheDisplayAndTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, StartFailureE2eTest,
-    ::testing::Values(StartFailure{"Unset", "unset", {"DISPLAY is not set"}},
-                      StartFailure{"NoServer", "nothing", {"no X server is running there"}},
-                      StartFailure{"RefusedAuthorisation", "refusing", {"refused", "authorised"}}),
+    ::testing::Values(
+        StartFailure{"Unset", "unset", kNotAuthorised, {"DISPLAY is not set"}},
+        StartFailure{"NoServer", "nothing", kNotAuthorised, {"no X server is running there"}},
+        StartFailure{"RefusedAuthorisation",
+                     "stand-in",
+                     kNotAuthorised,
+                     {"refused", "authorised", kNotAuthorised}},
+        StartFailure{"AFullServer",
+                     "stand-in",
+                     "Maximum number of clients reached",
+                     {"full", "Maximum number of clients reached"}},
+        StartFailure{"AReasonThatDrivesTheTerminal",
+                     "stand-in",
+                     "Authorization required\x1B]0;owned\x07\x1B[31m",
+                     {"refused", "\\x1B]0;owned\\x07\\x1B[31m"}},
+        // It takes the connection and never answers: given up after a few seconds.
+        StartFailure{"AServerThatNeverAnswers", "stand-in", "mute", {"does not answer"}},
+        StartFailure{"AnEscapeSequenceInTheName",
+                     ":0\x1B[31m",
+                     kNotAuthorised,
+                     {"not a display name", ":0\\x1B[31m"}}),
     [](const ::testing::TestParamInfo<StartFailure>& info) {
         return std::string(info.param.name);
     });
+
+// A Wayland desktop without XWayland: the window says what it lacks; the pick needs no X and
+// asks the desktop portal, over a session bus that is not there.
+TEST(StartFailureE2eTestPlain, WithoutXWaylandTheWindowSaysSoAndThePickAsksThePortal) {
+    const std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY=wayland-tincturo-none",
+                                          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    const FinishedRun window = RunToEnd({TINCTURO_BINARY}, env, kStartMs);
+    ASSERT_TRUE(window.status) << "still running";
+    EXPECT_EQ(*window.status, 1);
+    EXPECT_NE(window.output.find("DISPLAY is not set"), std::string::npos) << window.output;
+    EXPECT_NE(window.output.find("XWayland"), std::string::npos) << window.output;
+
+    const FinishedRun pick = RunToEnd({TINCTURO_BINARY, "--pick"}, env, kStartMs);
+    ASSERT_TRUE(pick.status) << "still running";
+    EXPECT_EQ(*pick.status, 2);
+    EXPECT_NE(pick.output.find("no D-Bus session bus"), std::string::npos) << pick.output;
+    EXPECT_EQ(pick.output.find("DISPLAY"), std::string::npos) << pick.output;
+}
+
+// A screen the server does not have: the server is there, and says so.
+TEST(StartFailureE2eTestPlain, AScreenTheServerDoesNotHaveIsNamed) {
+    XvfbServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
+    const std::string display = server.DisplayName() + ".7";
+    for (const auto& argv : {std::vector<std::string>{TINCTURO_BINARY},
+                             std::vector<std::string>{TINCTURO_BINARY, "--pick"}}) {
+        SCOPED_TRACE(argv.back());
+        const FinishedRun run = RunToEnd(argv, {"DISPLAY=" + display}, kStartMs);
+        ASSERT_TRUE(run.status) << "still running";
+        EXPECT_NE(*run.status, 0);
+        EXPECT_NE(run.output.find("cannot open the X display " + display), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("no screen 7 (its only screen is 0)"), std::string::npos)
+            << run.output;
+    }
+}
 
 } // namespace

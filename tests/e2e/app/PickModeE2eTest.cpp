@@ -12,6 +12,7 @@
 #include "tests/e2e/support/XvfbServer.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -325,18 +326,31 @@ TEST_F(PickModeE2eTest, WrongArgumentsEndWithStatusTwoBeforeAnyGrab) {
 constexpr int kCells = 9;
 constexpr int kZoom = 11;
 constexpr int kBorder = 1;
-constexpr int kOuterWidth = kCells * kZoom + 2 * kBorder;
 
 constexpr int kStripHeight = 20;
 
-// The code as the strip under the cells should show it: white 2 x 2 dots of the 5 x 7 glyphs,
-// 2 px apart and centred, on black. Row by row, kCells * kZoom wide.
-std::vector<bool> ExpectedCodeStrip(const std::string& code) {
-    constexpr int width = kCells * kZoom;
-    std::vector<bool> white(static_cast<std::size_t>(width * kStripHeight), false);
-    const int advance = kGlyphWidth * 2 + 2;
-    int penX = (width - (static_cast<int>(code.size()) * advance - 2)) / 2;
-    const int penY = (kStripHeight - kGlyphHeight * 2) / 2;
+// The magnifier's measures at an integer multiple of 96 dpi: each of its 96-dpi ones times that.
+struct Measures {
+    int zoom;
+    int border;
+    int strip;
+    int dot;     // a glyph's dot
+    int spacing; // between glyphs
+    int outline; // each line round the centre cell
+};
+
+Measures MeasuresAt(int scale) {
+    return {kZoom * scale, kBorder * scale, kStripHeight * scale, 2 * scale, 2 * scale, scale};
+}
+
+// The code as the strip under the cells should show it: white square dots of the 5 x 7 glyphs,
+// apart and centred, on black. Row by row, kCells * zoom wide.
+std::vector<bool> ExpectedCodeStrip(const std::string& code, const Measures& m) {
+    const int width = kCells * m.zoom;
+    std::vector<bool> white(static_cast<std::size_t>(width * m.strip), false);
+    const int advance = kGlyphWidth * m.dot + m.spacing;
+    int penX = (width - (static_cast<int>(code.size()) * advance - m.spacing)) / 2;
+    const int penY = (m.strip - kGlyphHeight * m.dot) / 2;
     for (const char c : code) {
         const Glyph* glyph = GlyphFor(c);
         for (int row = 0; glyph != nullptr && row < kGlyphHeight; ++row) {
@@ -345,9 +359,9 @@ std::vector<bool> ExpectedCodeStrip(const std::string& code) {
                     0) {
                     continue;
                 }
-                for (int d = 0; d < 4; ++d) {
-                    const int x = penX + column * 2 + d % 2;
-                    const int y = penY + row * 2 + d / 2;
+                for (int d = 0; d < m.dot * m.dot; ++d) {
+                    const int x = penX + column * m.dot + d % m.dot;
+                    const int y = penY + row * m.dot + d / m.dot;
                     white[static_cast<std::size_t>(y * width + x)] = true;
                 }
             }
@@ -357,7 +371,42 @@ std::vector<bool> ExpectedCodeStrip(const std::string& code) {
     return white;
 }
 
-TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCoversThem) {
+struct DensityCase {
+    const char* name;
+    // The Xft.dpi resource, as a desktop sets it; none for a server without one.
+    const char* dpi;
+    int scale;
+};
+
+class MagnifierE2eTest : public PickModeE2eTest, public ::testing::WithParamInterface<DensityCase> {
+  protected:
+    void SetUp() override {
+        PickModeE2eTest::SetUp();
+        Display* d = display_.get();
+        if (GetParam().dpi != nullptr) {
+            const std::string resources = std::string("Xft.dpi:\t") + GetParam().dpi + "\n";
+            XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(resources.data()),
+                            static_cast<int>(resources.size()));
+        } else {
+            XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+        }
+        XSync(d, False);
+    }
+    void TearDown() override {
+        if (display_) {
+            XDeleteProperty(display_.get(), DefaultRootWindow(display_.get()), XA_RESOURCE_MANAGER);
+            XSync(display_.get(), False);
+        }
+        PickModeE2eTest::TearDown();
+    }
+};
+
+// On a denser screen every part is larger by as much as the windows are; the same pixels show.
+TEST_P(MagnifierE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCoversThem) {
+    const Measures m = MeasuresAt(GetParam().scale);
+    const int grid = kCells * m.zoom;
     StartPick({}, 320, 240);
     const Window magnifier = WaitForMagnifier();
     ASSERT_NE(magnifier, None);
@@ -375,22 +424,23 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
                 if (!box) {
                     return false;
                 }
-                const int cx = box->x + kBorder + 4 * kZoom + kZoom / 2;
-                const int cy = box->y + kBorder + 4 * kZoom + kZoom / 2;
+                const int cx = box->x + 4 * m.zoom + m.zoom / 2;
+                const int cy = box->y + 4 * m.zoom + m.zoom / 2;
                 return RootPixel(display_.get(), cx, cy) == PatternAt(at.x, at.y);
             },
             kReactMs);
         ASSERT_TRUE(followed);
-        // RootBox gives the inside; the frame is one pixel around it.
-        const int left = box->x - kBorder;
-        const int top = box->y - kBorder;
-        EXPECT_EQ(box->width + 2 * kBorder, kOuterWidth);
+        // RootBox gives the inside; the border is round it.
+        const int left = box->x - m.border;
+        const int top = box->y - m.border;
+        EXPECT_EQ(box->width, grid);
+        EXPECT_EQ(box->height, grid + m.strip);
         EXPECT_GE(left, 0);
         EXPECT_GE(top, 0);
-        EXPECT_LE(left + box->width + 2 * kBorder, kWidth);
-        EXPECT_LE(top + box->height + 2 * kBorder, kHeight);
-        const bool coversSquare = left <= at.x + 4 && left + box->width + 2 > at.x - 4 &&
-                                  top <= at.y + 4 && top + box->height + 2 > at.y - 4;
+        EXPECT_LE(left + box->width + 2 * m.border, kWidth);
+        EXPECT_LE(top + box->height + 2 * m.border, kHeight);
+        const bool coversSquare = left <= at.x + 4 && left + box->width + 2 * m.border > at.x - 4 &&
+                                  top <= at.y + 4 && top + box->height + 2 * m.border > at.y - 4;
         EXPECT_FALSE(coversSquare);
 
         RootSnapshot shot(display_.get(), box->x, box->y, box->width, box->height);
@@ -402,26 +452,28 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
                 const bool onScreen = sx >= 0 && sy >= 0 && sx < kWidth && sy < kHeight;
                 // Off the screen a cell is black.
                 const std::uint32_t expected = onScreen ? PatternAt(sx, sy) : 0x000000;
-                const int px = box->x + column * kZoom + kZoom / 2;
-                const int py = box->y + row * kZoom + kZoom / 2;
+                const int px = box->x + column * m.zoom + m.zoom / 2;
+                const int py = box->y + row * m.zoom + m.zoom / 2;
                 EXPECT_EQ(PixelText(shot.At(px, py)), PixelText(expected))
                     << "cell " << column << "," << row;
             }
         }
         // The centre cell is outlined: black at its edge, white just inside.
-        const int cellLeft = box->x + 4 * kZoom;
-        const int cellTop = box->y + 4 * kZoom;
-        EXPECT_EQ(shot.At(cellLeft, cellTop + kZoom / 2), 0x000000u);
-        EXPECT_EQ(shot.At(cellLeft + 1, cellTop + kZoom / 2), 0xFFFFFFu);
+        const int cellLeft = box->x + 4 * m.zoom;
+        const int cellTop = box->y + 4 * m.zoom;
+        for (int line = 0; line < 2 * m.outline; ++line) {
+            EXPECT_EQ(shot.At(cellLeft + line, cellTop + m.zoom / 2),
+                      line < m.outline ? 0x000000u : 0xFFFFFFu)
+                << "line " << line;
+        }
 
         // Below the cells, the centre pixel's HTML code.
-        const std::vector<bool> strip = ExpectedCodeStrip(Html(PatternAt(at.x, at.y)));
+        const std::vector<bool> strip = ExpectedCodeStrip(Html(PatternAt(at.x, at.y)), m);
         int wrong = 0;
-        for (int y = 0; y < kStripHeight; ++y) {
-            for (int x = 0; x < kCells * kZoom; ++x) {
-                const bool white = strip[static_cast<std::size_t>(y * kCells * kZoom + x)];
-                wrong += shot.At(box->x + x, box->y + kCells * kZoom + y) !=
-                         (white ? 0xFFFFFFu : 0x000000u);
+        for (int y = 0; y < m.strip; ++y) {
+            for (int x = 0; x < grid; ++x) {
+                const bool white = strip[static_cast<std::size_t>(y * grid + x)];
+                wrong += shot.At(box->x + x, box->y + grid + y) != (white ? 0xFFFFFFu : 0x000000u);
             }
         }
         EXPECT_EQ(wrong, 0) << "pixels of the code strip unlike " << Html(PatternAt(at.x, at.y));
@@ -429,6 +481,14 @@ TEST_F(PickModeE2eTest, TheMagnifierShowsThePixelsAroundThePointerAndNeverCovers
     ASSERT_TRUE(input_->Tap(XK_Escape));
     EXPECT_EQ(Finish().status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Densities, MagnifierE2eTest,
+                         ::testing::Values(DensityCase{"WithoutResource", nullptr, 1},
+                                           DensityCase{"At96Dpi", "96", 1},
+                                           DensityCase{"At192Dpi", "192", 2}),
+                         [](const ::testing::TestParamInfo<DensityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct DepthCase {
     int depth;

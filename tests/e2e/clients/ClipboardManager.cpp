@@ -5,6 +5,10 @@
 // answers the requestor (success) and from then on serves the text itself. Its window is named
 // "test clipboard manager", and it prints "saved TEXT" on standard output.
 //   --ignore   never answers a SAVE_TARGETS request (a manager that hangs)
+//   --no-take  answers a SAVE_TARGETS request with success at once and takes nothing over (as
+//              XWayland's bridge in wlroots does: it copies the text on its own)
+//   --flood    never answers a SAVE_TARGETS request, and from then on converts CLIPBOARD as
+//              fast as it can, whoever owns it, reading nothing of the answers
 // Runs until it is ended; exits 2 on bad arguments or no display.
 
 #include <X11/Xatom.h>
@@ -58,11 +62,28 @@ bool AsksForUtf8(Display* display, Window requestor, Atom property, Atom utf8) {
 
 } // namespace
 
+// Converts CLIPBOARD for ever; the answers are thrown away unread, as they come.
+[[noreturn]] void Flood(Display* display, Window window, Atom clipboard, Atom utf8) {
+    const Atom into = XInternAtom(display, "TEST_FLOOD", False);
+    for (;;) {
+        for (int i = 0; i < 256; ++i) {
+            XConvertSelection(display, clipboard, utf8, into, window, CurrentTime);
+        }
+        XSync(display, True);
+    }
+}
+
 int main(int argc, char** argv) {
     bool ignore = false;
+    bool noTake = false;
+    bool flood = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ignore") == 0) {
             ignore = true;
+        } else if (std::strcmp(argv[i], "--no-take") == 0) {
+            noTake = true;
+        } else if (std::strcmp(argv[i], "--flood") == 0) {
+            flood = true;
         } else {
             std::fprintf(stderr, "clipboard manager: bad arguments\n");
             return 2;
@@ -96,6 +117,15 @@ int main(int argc, char** argv) {
             const XSelectionRequestEvent& request = event.xselectionrequest;
             if (request.selection == manager && request.target == saveTargets) {
                 if (ignore) {
+                    continue;
+                }
+                if (flood) {
+                    Flood(display, window, clipboard, utf8);
+                }
+                if (noTake) {
+                    Notify(display, request.requestor, manager, saveTargets, request.property,
+                           request.time);
+                    XFlush(display);
                     continue;
                 }
                 if (!AsksForUtf8(display, request.requestor, request.property, utf8)) {

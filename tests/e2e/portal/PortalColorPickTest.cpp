@@ -182,6 +182,151 @@ TEST_F(PortalColorPickTest, ForgedAnswersFromAnotherClientChangeNothing) {
     EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
 }
 
+// Another client on the bus that answers the picking program's calls in the bus's and the
+// portal's place: method returns and errors claiming to answer each of its first calls, sent
+// straight to its unique name.
+class ReplyForger {
+  public:
+    ReplyForger() {
+        if (sd_bus_open_user(&bus_) < 0) {
+            bus_ = nullptr;
+            return;
+        }
+        const char* own = nullptr;
+        if (sd_bus_get_unique_name(bus_, &own) >= 0 && own != nullptr) {
+            own_ = own;
+        }
+    }
+    ~ReplyForger() { sd_bus_flush_close_unref(bus_); }
+
+    bool Ready() const { return !own_.empty(); }
+    int Batches() const { return batches_; }
+
+    // Sends one batch: for each of the victim's calls 1 to kCalls, a method return naming this
+    // client as the portal's owner and an error. The victim is this process's other connection
+    // on the bus, once it has a name. Returns after the bus has taken the batch, so it reaches
+    // the victim before anything the victim's calls are answered with from now on.
+    void Forge() {
+        if (victim_.empty()) {
+            victim_ = FindVictim();
+            if (victim_.empty()) {
+                return;
+            }
+        }
+        for (std::uint64_t serial = 1; serial <= kCalls; ++serial) {
+            Send(serial, false);
+            Send(serial, true);
+        }
+        sd_bus_message* pong = nullptr;
+        sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus.Peer", "Ping", nullptr, &pong, "");
+        sd_bus_message_unref(pong);
+        ++batches_;
+    }
+
+  private:
+    static constexpr std::uint64_t kCalls = 16;
+
+    // The connection of this process that is not ours: the pick's.
+    std::string FindVictim() {
+        sd_bus_message* reply = nullptr;
+        std::vector<std::string> unique;
+        if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "ListNames", nullptr, &reply, "") >= 0) {
+            char** names = nullptr;
+            if (sd_bus_message_read_strv(reply, &names) >= 0 && names != nullptr) {
+                for (char** name = names; *name != nullptr; ++name) {
+                    if ((*name)[0] == ':' && own_ != *name) {
+                        unique.emplace_back(*name);
+                    }
+                    free(*name);
+                }
+                free(names);
+            }
+        }
+        sd_bus_message_unref(reply);
+        for (const std::string& name : unique) {
+            std::uint32_t pid = 0;
+            sd_bus_message* answer = nullptr;
+            if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus", "GetConnectionUnixProcessID", nullptr,
+                                   &answer, "s", name.c_str()) >= 0 &&
+                sd_bus_message_read(answer, "u", &pid) >= 0 &&
+                static_cast<pid_t>(pid) == getpid()) {
+                sd_bus_message_unref(answer);
+                return name;
+            }
+            sd_bus_message_unref(answer);
+        }
+        return {};
+    }
+
+    // sd-bus makes replies only to calls: a call of our own, sealed with the victim's serial,
+    // gives one that claims to answer the victim's call.
+    void Send(std::uint64_t serial, bool error) {
+        sd_bus_message* call = nullptr;
+        sd_bus_message* reply = nullptr;
+        if (sd_bus_message_new_method_call(bus_, &call, "org.freedesktop.DBus", "/",
+                                           "org.freedesktop.DBus", "Forged") >= 0 &&
+            sd_bus_message_seal(call, serial, 0) >= 0 &&
+            (error ? sd_bus_message_new_method_errorf(
+                         call, &reply, "org.freedesktop.DBus.Error.AccessDenied", "forged")
+                   : sd_bus_message_new_method_return(call, &reply)) >= 0 &&
+            (error || sd_bus_message_append(reply, "s", own_.c_str()) >= 0) &&
+            sd_bus_message_set_destination(reply, victim_.c_str()) >= 0) {
+            sd_bus_send(bus_, reply, nullptr);
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_message_unref(call);
+    }
+
+    sd_bus* bus_ = nullptr;
+    std::string own_;
+    std::string victim_;
+    int batches_ = 0;
+};
+
+struct ForgeryCase {
+    const char* name;
+    // The bus starts the portal at the first call: its answer to that call comes late.
+    bool onDemand;
+};
+
+class ForgedRepliesTest : public PortalColorPickTest,
+                          public ::testing::WithParamInterface<ForgeryCase> {};
+
+// Method returns and errors from another client, claiming to answer StartServiceByName,
+// GetNameOwner and PickColor, reach the program before the true answers: they change nothing,
+// and the pick waits for the bus's and the portal's own.
+TEST_P(ForgedRepliesTest, RepliesFromTheWrongSenderAreIgnoredAndTheTrueOnesAwaited) {
+    const std::vector<std::string> mode = {"pick", "0.2", "0.4", "0.6", "300"};
+    ASSERT_TRUE(GetParam().onDemand ? bus_.MakePortalActivatable(mode) : bus_.StartPortal(mode))
+        << bus_.Failure();
+    ReplyForger forger;
+    ASSERT_TRUE(forger.Ready());
+
+    PortalColorPick pick({.answer = 20s, .pick = 30s});
+    ASSERT_TRUE(pick.Start(""));
+    int beforeThePortalAsked = 0;
+    const PickResult result = RunPick(pick, [&] {
+        forger.Forge();
+        if (bus_.PickHandles().empty()) {
+            beforeThePortalAsked = forger.Batches();
+        }
+    });
+
+    EXPECT_GT(beforeThePortalAsked, 0) << "no forgery came before the portal's answer";
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
+}
+
+INSTANTIATE_TEST_SUITE_P(Portals, ForgedRepliesTest,
+                         ::testing::Values(ForgeryCase{"Running", false},
+                                           ForgeryCase{"StartedOnDemand", true}),
+                         [](const ::testing::TestParamInfo<ForgeryCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The front-end dies while its picker is open: the pick fails at once, not at its time limit.
 TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     ASSERT_TRUE(bus_.StartPortal({"silent"})) << bus_.Failure();
@@ -200,12 +345,21 @@ TEST_F(PortalColorPickTest, ThePortalEndingDuringThePickFailsItAtOnce) {
     EXPECT_EQ(result.message, "the desktop portal stopped during the pick");
 }
 
-TEST_F(PortalColorPickTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
-    ASSERT_TRUE(bus_.StartPortal({"nopicker"})) << bus_.Failure();
-    const PickResult result = PickColorThroughPortal("");
-    EXPECT_EQ(result.outcome, PickOutcome::Failed);
-    EXPECT_EQ(result.message, "the desktop portal has no colour picker (no portal back-end of "
-                              "this desktop picks colours)");
+// No back-end that picks, or one that picks without the Access back-end the front-end needs
+// beside it (the wlroots back-end alone, on sway): one clause true of both.
+TEST(PortalWithoutPickerTest, APortalWithoutAColorPickerSaysSoInOneShortClause) {
+    for (const char* mode : {"nopicker", "noaccess"}) {
+        SCOPED_TRACE(mode);
+        PrivatePortalBus bus;
+        ASSERT_TRUE(bus.IsRunning()) << bus.Failure();
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+        ASSERT_TRUE(bus.StartPortal({mode})) << bus.Failure();
+        const PickResult result = PickColorThroughPortal("");
+        EXPECT_EQ(result.outcome, PickOutcome::Failed);
+        EXPECT_EQ(result.message,
+                  "the desktop portal offers no colour picker (none of this desktop's portal "
+                  "back-ends picks colours, or one the portal needs alongside is missing)");
+    }
 }
 
 TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
@@ -217,6 +371,19 @@ TEST_F(PortalColorPickTest, APickThatNeverEndsFailsAtItsTimeLimit) {
     EXPECT_EQ(result.outcome, PickOutcome::Failed);
     EXPECT_NE(result.message.find("did not finish in time"), std::string::npos) << result.message;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+}
+
+// The pick's limit is the user's time in the desktop's picker: the time the desktop took to
+// start its portal does not count against it. Here the portal starts 1.5 s after it is asked
+// for and its picker answers 1 s after it opened, well within a 2 s limit.
+TEST_F(PortalColorPickTest, ASlowPortalStartLeavesThePickItsWholeTime) {
+    ASSERT_TRUE(bus_.MakePortalActivatable({"pick", "0.2", "0.4", "0.6", "1000"}, 1500))
+        << bus_.Failure();
+
+    const PickResult result = PickColorThroughPortal("", {.answer = 10s, .pick = 2s});
+
+    ASSERT_EQ(result.outcome, PickOutcome::Picked) << result.message << "\n" << bus_.Log();
+    EXPECT_EQ(ColorToHtmlCode(result.color), "#336699");
 }
 
 TEST_F(PortalColorPickTest, ABusWithoutThePortalSaysThatNoPortalRuns) {

@@ -98,12 +98,12 @@ PrivatePortalBus::~PrivatePortalBus() {
 }
 
 bool PrivatePortalBus::StartPortal(const std::vector<std::string>& backendMode, int timeoutMs) {
-    return StartPortalAs(backendMode, false, timeoutMs);
+    return StartPortalAs(backendMode, false, 0, timeoutMs);
 }
 
 bool PrivatePortalBus::MakePortalActivatable(const std::vector<std::string>& backendMode,
-                                             int timeoutMs) {
-    return StartPortalAs(backendMode, true, timeoutMs);
+                                             int startDelayMs) {
+    return StartPortalAs(backendMode, true, startDelayMs, 20000);
 }
 
 pid_t PrivatePortalBus::PortalPid() {
@@ -127,13 +127,14 @@ pid_t PrivatePortalBus::PortalPid() {
 }
 
 bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode, bool activatable,
-                                     int timeoutMs) {
+                                     int startDelayMs, int timeoutMs) {
     if (!IsRunning()) {
         return false;
     }
     const bool noPicker = backendMode == std::vector<std::string>{"nopicker"};
+    const bool noAccess = backendMode == std::vector<std::string>{"noaccess"};
     std::vector<std::string> argv{TEST_PORTAL_BACKEND, kBackendName};
-    if (noPicker) {
+    if (noPicker || noAccess) {
         argv.push_back("silent");
     } else {
         argv.insert(argv.end(), backendMode.begin(), backendMode.end());
@@ -148,13 +149,20 @@ bool PrivatePortalBus::StartPortalAs(const std::vector<std::string>& backendMode
     std::ofstream(portals + "/tincturotest.portal")
         << "[portal]\nDBusName=" << kBackendName
         << "\nInterfaces=" << (noPicker ? "" : "org.freedesktop.impl.portal.Screenshot;")
-        << "org.freedesktop.impl.portal.Access;\nUseIn=" << kDesktopName << "\n";
+        << (noAccess ? "" : "org.freedesktop.impl.portal.Access;") << "\nUseIn=" << kDesktopName
+        << "\n";
     if (activatable) {
         // The bus starts the front-end at the first call, as a desktop's session bus does.
+        std::ostringstream start;
+        start << "/usr/bin/env XDG_DESKTOP_PORTAL_DIR=" << portals
+              << " XDG_CURRENT_DESKTOP=" << kDesktopName << " XDG_RUNTIME_DIR=" << dir_ << " "
+              << kFrontEnd << " -r";
         std::ofstream(dir_ + "/services/org.freedesktop.portal.Desktop.service")
-            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/env "
-            << "XDG_DESKTOP_PORTAL_DIR=" << portals << " XDG_CURRENT_DESKTOP=" << kDesktopName
-            << " XDG_RUNTIME_DIR=" << dir_ << " " << kFrontEnd << " -r\n";
+            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec="
+            << (startDelayMs > 0 ? "/bin/sh -c \"sleep " + std::to_string(startDelayMs / 1000.0) +
+                                       "; exec " + start.str() + "\""
+                                 : start.str())
+            << "\n";
         return true; // the bus watches its service folder
     }
     frontEndPid_ = SpawnChild({kFrontEnd, "-r"},

@@ -24,10 +24,13 @@ class PrivatePortalBus {
 
     // Starts the test back-end with these arguments after its name ("pick 0.2 0.4 0.6",
     // "cancel", "end", "silent") and then the front-end, and waits until the portal is on the
-    // bus. "nopicker": a back-end that offers no colour pick, so the portal has none.
+    // bus. "nopicker": a back-end that offers no colour pick, so the portal has none;
+    // "noaccess": one that picks but has no Access interface, without which the front-end
+    // offers no colour pick either.
     bool StartPortal(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
-    // The same, but the front-end is left for the bus to start at the first call to the portal.
-    bool MakePortalActivatable(const std::vector<std::string>& backendMode, int timeoutMs = 20000);
+    // The same, but the front-end is left for the bus to start at the first call to the portal,
+    // startDelayMs after the bus was asked (a slow desktop), so the bus answers that call late.
+    bool MakePortalActivatable(const std::vector<std::string>& backendMode, int startDelayMs = 0);
     // The pid of the portal's owner on the bus, 0 when none.
     pid_t PortalPid();
     // Ends the front-end, as a crash would (SIGKILL).
@@ -42,7 +45,7 @@ class PrivatePortalBus {
 
   private:
     bool StartPortalAs(const std::vector<std::string>& backendMode, bool activatable,
-                       int timeoutMs);
+                       int startDelayMs, int timeoutMs);
     std::vector<std::string> BackendLines(const std::string& prefix) const;
     bool WaitForName(const std::string& name, pid_t& owner, int timeoutMs);
     void Fail(const std::string& why);

@@ -128,9 +128,19 @@ void SwayServer::EndXWayland() {
 
 std::vector<std::string>
 SwayServer::ProgramEnvironment(const std::vector<std::string>& envChanges) const {
+    // XWayland's display and no Wayland socket, unless the caller says otherwise.
     std::vector<std::string> changes = envChanges;
-    changes.push_back("DISPLAY=" + displayName_);
-    changes.push_back("WAYLAND_DISPLAY");
+    const auto mentions = [&](const std::string& name) {
+        return std::any_of(envChanges.begin(), envChanges.end(), [&](const std::string& c) {
+            return c == name || c.rfind(name + "=", 0) == 0;
+        });
+    };
+    if (!mentions("DISPLAY")) {
+        changes.push_back("DISPLAY=" + displayName_);
+    }
+    if (!mentions("WAYLAND_DISPLAY")) {
+        changes.push_back("WAYLAND_DISPLAY");
+    }
     return changes;
 }
 

@@ -28,7 +28,8 @@ class SwayServer {
         return waylandClientEnvironment_;
     }
 
-    // Starts a program with DISPLAY set to XWayland, its output going to the log: its pid or -1.
+    // Starts a program with DISPLAY set to XWayland and no WAYLAND_DISPLAY, unless envChanges
+    // name either, its output going to the log: its pid or -1.
     pid_t StartProgram(const std::vector<std::string>& argv,
                        const std::vector<std::string>& envChanges);
     // The same, with its standard output and error kept apart in these files: for a program

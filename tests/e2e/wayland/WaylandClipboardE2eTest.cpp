@@ -17,9 +17,17 @@
 
 namespace {
 
+// How the pick is started.
+enum class Start {
+    XWindowInFront,  // from an X program in front, told only of XWayland
+    KeyOnWayland,    // from a key binding: told of both displays, no X window in front
+    WaylandWithoutX, // told only of the Wayland display
+};
+
 struct WaylandCopyCase {
     const char* label;
     std::vector<std::string> portalMode;
+    Start start;
     int status;
     const char* out;
     const char* pasted; // what wl-paste gives afterwards
@@ -27,9 +35,22 @@ struct WaylandCopyCase {
 
 TEST(WaylandClipboardTest, APickedAndCopiedLinePastesInWaylandPrograms) {
     const WaylandCopyCase cases[] = {
-        {"picked", {"pick", "0.2", "0.4", "0.6"}, 0, "#336699\n", "#336699"},
+        {"picked", {"pick", "0.2", "0.4", "0.6"}, Start::XWindowInFront, 0, "#336699\n", "#336699"},
         // A cancel copies nothing: what was on the clipboard stays.
-        {"cancelled", {"cancel"}, 1, "", "before the pick"},
+        {"cancelled", {"cancel"}, Start::XWindowInFront, 1, "", "before the pick"},
+        // The bridge would not pass the X clipboard on: the line goes to Wayland's directly.
+        {"picked from a key",
+         {"pick", "0.2", "0.4", "0.6"},
+         Start::KeyOnWayland,
+         0,
+         "#336699\n",
+         "#336699"},
+        {"picked without XWayland",
+         {"pick", "1", "0", "0"},
+         Start::WaylandWithoutX,
+         0,
+         "#FF0000\n",
+         "#FF0000"},
     };
     char dir[] = "/tmp/tincturo-wayland-copy-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -51,21 +72,31 @@ TEST(WaylandClipboardTest, APickedAndCopiedLinePastesInWaylandPrograms) {
         // (a Wayland window's program must not read it behind the user's back): the user picks
         // with an X program in front.
         Display* x = session.X();
-        const Window front = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
-        XMapWindow(x, front);
-        XSync(x, False);
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                Window focus = None;
-                int revert = 0;
-                XGetInputFocus(x, &focus, &revert);
-                return focus == front;
-            },
-            kWaylandStartMs))
-            << "sway did not focus the X window";
+        if (c.start == Start::XWindowInFront) {
+            const Window front =
+                XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+            XMapWindow(x, front);
+            XSync(x, False);
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    Window focus = None;
+                    int revert = 0;
+                    XGetInputFocus(x, &focus, &revert);
+                    return focus == front;
+                },
+                kWaylandStartMs))
+                << "sway did not focus the X window";
+        }
 
+        std::vector<std::string> env = {session.Bus().AddressVariable()};
+        if (c.start != Start::XWindowInFront) {
+            env.insert(env.end(), wayland.begin(), wayland.end());
+        }
+        if (c.start == Start::WaylandWithoutX) {
+            env.push_back("DISPLAY");
+        }
         const pid_t pid = session.Server().StartProgramWithOutputs(
-            {TINCTURO_BINARY, "--pick", "--copy"}, {session.Bus().AddressVariable()}, out, err);
+            {TINCTURO_BINARY, "--pick", "--copy"}, env, out, err);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(session.Server().WaitForProgramExit(pid, kWaylandStartMs), c.status)
             << session.Log();

@@ -49,8 +49,9 @@ TEST(WaylandPickModeTest, ThePortalsOutcomeIsTheOutcomeOfThePick) {
          {},
          2,
          "",
-         "tincturo: the desktop portal has no colour picker (no portal back-end of this desktop "
-         "picks colours); nothing picked\n"},
+         "tincturo: the desktop portal offers no colour picker (none of this desktop's portal "
+         "back-ends picks colours, or one the portal needs alongside is missing); nothing "
+         "picked\n"},
     };
     char dir[] = "/tmp/tincturo-wayland-pick-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

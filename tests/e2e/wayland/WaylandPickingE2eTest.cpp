@@ -108,7 +108,7 @@ TEST(WaylandPickingTest, WithoutAPortalTheErrorBoxSaysWhyAndTheProgramGoesOn) {
     ASSERT_TRUE(WaitUntil([&] { return (box = session.FindShownWindow("Tincturo")) != None; },
                           kWaylandReactMs))
         << session.Log();
-    // FLTK makes the box: it offers the program's icon as the program's own windows do.
+    // The box offers the program's icon as the program's other windows do.
     EXPECT_TRUE(IconProperty(session.X(), box) == ProgramIconProperty())
         << "the error box offers another icon than the program's";
 

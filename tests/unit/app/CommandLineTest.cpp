@@ -179,6 +179,36 @@ TEST(CommandLine, CopyGoesWithThePickWhereverItStands) {
     }
 }
 
+// An argument is echoed as a terminal can show it: control bytes (an escape sequence among
+// them), bytes that are no UTF-8 and the backslash escaped, and cut after 64 bytes.
+TEST(CommandLine, ARefusedArgumentIsEchoedCutAndWithItsControlBytesEscaped) {
+    const std::string huge = "--" + std::string(100000, 'x');
+    const std::string hugeFormat(100000, 'y');
+    const std::string accentAtTheCut = "-" + std::string(62, 'e') + "\xC3\xA9";
+    const struct {
+        std::vector<const char*> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--bo\x1B[31mgus"}, "unknown option '--bo\\x1B[31mgus'"},
+        {{"file\n\r\t\x7F.txt"}, "unexpected argument 'file\\x0A\\x0D\\x09\\x7F.txt'"},
+        {{"C:\\temp"}, "unexpected argument 'C:\\\\temp'"},
+        // Not UTF-8, and a C1 control (CSI) in UTF-8: each byte escaped; other text as it is.
+        {{"caf\xE9 \xC2\x9B"
+          "1m \xC3\xA9"},
+         "unexpected argument 'caf\\xE9 \\xC2\\x9B1m \xC3\xA9'"},
+        {{huge.c_str()}, "unknown option '--" + std::string(62, 'x') + "...'"},
+        {{"--pick", "--format", hugeFormat.c_str()},
+         "unknown format \"" + std::string(64, 'y') +
+             "...\"; the formats are html, delphi, rgb and all"},
+        // Cut at a character, never inside one.
+        {{accentAtTheCut.c_str()}, "unknown option '-" + std::string(62, 'e') + "...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(Parsed(c.arguments).error, c.error);
+    }
+}
+
 TEST(CommandLine, ARefusalNamesTheProgramThenShowsTheUsage) {
     const std::string text = RefusalText(Parsed({"--bogus"}).error);
     EXPECT_EQ(text.rfind("tincturo: unknown option '--bogus'\nUsage: tincturo ", 0), 0u) << text;

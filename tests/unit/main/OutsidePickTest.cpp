@@ -96,6 +96,11 @@ TEST_F(OutsidePickTest, ACancelChangesNothingAndAFailureSaysWhy) {
          "No desktop portal (xdg-desktop-portal) is running."},
         {PickOutcome::EndedWithoutColor, "the desktop's colour picker ended without a colour",
          "The desktop's colour picker ended without a colour."},
+        // A sentence that ends in a bracket still ends with a full stop.
+        {PickOutcome::Failed, "the desktop portal offers no colour picker (none here)",
+         "The desktop portal offers no colour picker (none here)."},
+        {PickOutcome::Failed, "the desktop portal refused the pick (org.example.Error: no...)",
+         "The desktop portal refused the pick (org.example.Error: no...)."},
     };
     for (const auto& outcome : outcomes) {
         const std::size_t boxes = backend.ErrorBoxes().size();
