@@ -19,10 +19,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TINCTURO_HOMEPAGE})
 # The shared libraries from the binary itself; the fonts the windows name (Arial and Arial
 # Narrow twins, a Tahoma look-alike), the web opener the About window runs, and the D-Bus
-# library the portal pick loads at its first use (so the binary does not name it).
+# library the portal pick loads at its first use (so the binary does not name it), and the Wayland
+# client library a pick on a Wayland desktop loads to set that desktop's clipboard.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine, xdg-utils, libsystemd0")
-# `--pick --copy` on a Wayland desktop sets its clipboard through wl-copy where it is installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-wine, xdg-utils, libsystemd0, libwayland-client0")
+# `--pick --copy` on a Wayland desktop without data control sets its clipboard through wl-copy.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wl-clipboard")
 
 include(CPack)

@@ -4,9 +4,9 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libx11-dev libxrender-dev libxinerama-dev libxrandr-dev
   libxfixes-dev libxdamage-dev libxft-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
-  librsvg2-bin libsystemd-dev)
+  librsvg2-bin libsystemd-dev libwayland-dev)
 # libsystemd0 gives the D-Bus client the program loads for a pick through the desktop portal.
-RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0)
+RUN_PACKAGES=(fonts-liberation fonts-wine xdg-utils libsystemd0 libwayland-client0)
 # The Wayland tests: headless sway with XWayland, started as nobody through setpriv
 # (util-linux) and opened to root with xhost (x11-xserver-utils); the portal front-end on a
 # private dbus-daemon, with a test back-end built on libsystemd's sd-bus; wl-clipboard copies and

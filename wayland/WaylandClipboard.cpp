@@ -1,11 +1,17 @@
 #include "wayland/WaylandClipboard.h"
 
+#include "services/BackgroundProcess.h"
+#include "wayland/DataControlKeeper.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,6 +58,49 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+enum class DataControlOutcome { Kept, Absent, Failed };
+
+// The keeper through data control: a forked copy of the program, detached at once, which touches
+// nothing of the program's and ends with _exit.
+DataControlOutcome KeepInBackground(const std::string& text, int waitMs) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return DataControlOutcome::Failed;
+    }
+    // Nothing buffered may be written twice.
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        DetachIntoBackground(report[1], "tincturo clipboard keeper", "tincturo-keeper");
+        KeepThroughDataControl(text, kBackgroundReportFd);
+        _exit(0);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        return DataControlOutcome::Failed;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    pollfd ready{report[0], POLLIN, 0};
+    int left = waitMs;
+    while (poll(&ready, 1, left) < 0 && errno == EINTR) {
+        left = static_cast<int>(std::max<long>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    }
+    char said = 0;
+    const bool answered =
+        (ready.revents & (POLLIN | POLLHUP)) != 0 && read(report[0], &said, 1) == 1;
+    close(report[0]);
+    if (answered && said == 'k') {
+        return DataControlOutcome::Kept; // it is on its own now: no child of ours to wait for
+    }
+    // Refused, gone, or too slow: it has nothing to keep.
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return answered && said == 'n' ? DataControlOutcome::Absent : DataControlOutcome::Failed;
+}
+
 } // namespace
 
 bool OnWaylandDesktop() {
@@ -60,6 +109,18 @@ bool OnWaylandDesktop() {
 }
 
 std::optional<std::string> CopyToWaylandClipboard(const std::string& text, int waitMs) {
+    const DataControlOutcome direct = KeepInBackground(text, waitMs);
+    if (direct == DataControlOutcome::Kept) {
+        return std::nullopt;
+    }
+    std::optional<std::string> failure = CopyThroughWlCopy(text, waitMs);
+    if (failure && direct == DataControlOutcome::Failed) {
+        *failure = "the compositor did not take the text through its data control, and " + *failure;
+    }
+    return failure;
+}
+
+std::optional<std::string> CopyThroughWlCopy(const std::string& text, int waitMs) {
     int input[2];
     if (pipe2(input, O_CLOEXEC) != 0) {
         return SystemError("cannot start wl-copy");

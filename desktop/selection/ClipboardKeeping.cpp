@@ -1,7 +1,7 @@
 #include "desktop/selection/ClipboardKeeping.h"
 
 #include "desktop/selection/ClipboardKeeper.h"
-#include "desktop/selection/ProcessTitle.h"
+#include "services/BackgroundProcess.h"
 
 #include <X11/Xlib.h>
 
@@ -23,57 +23,21 @@ using Clock = std::chrono::steady_clock;
 
 // Long enough for a loaded machine to connect and take the selection; reached only on failure.
 constexpr int kBackgroundReadyMs = 1000;
-// The descriptor the background owner reports on.
-constexpr int kReadyFd = 3;
-
-// Leaves only the standard streams (on /dev/null) and the report descriptor open.
-void DetachDescriptors(int readyFd) {
-    int keep = readyFd;
-    if (keep <= STDERR_FILENO) {
-        keep = fcntl(readyFd, F_DUPFD, kReadyFd);
-    }
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (null >= 0 && null != fd) {
-            dup2(null, fd);
-        }
-    }
-    if (keep != kReadyFd) {
-        dup2(keep, kReadyFd);
-    }
-    if (close_range(kReadyFd + 1, ~0U, 0) != 0) {
-        for (int fd = kReadyFd + 1; fd < 1024; ++fd) {
-            close(fd);
-        }
-    }
-}
 
 // The background owner: a forked copy of the program, which must touch nothing of the
 // program's (its X connection least of all) and end with _exit, never through exit handlers.
 [[noreturn]] void ServeInBackground(const std::string& displayName, const std::string& text,
                                     int readyFd) {
-    setsid();
-    DetachDescriptors(readyFd);
-    if (chdir("/") != 0) {
-        _exit(1);
-    }
-    // Not the program it came from, whose command line it would show for as long as it runs.
-    SetProcessTitle("tincturo clipboard keeper", "tincturo-keeper");
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
-        std::signal(signal, SIG_DFL);
-    }
+    DetachIntoBackground(readyFd, "tincturo clipboard keeper", "tincturo-keeper");
     const std::unique_ptr<ClipboardKeeper> owner = ClipboardKeeper::Connect(displayName, text);
     if (!owner || !owner->Take()) {
         _exit(1);
     }
     const char ready = 'k';
-    if (write(kReadyFd, &ready, 1) != 1) {
+    if (write(kBackgroundReportFd, &ready, 1) != 1) {
         _exit(1);
     }
-    close(kReadyFd);
+    close(kBackgroundReportFd);
     owner->Serve();
     _exit(0);
 }

@@ -95,6 +95,10 @@ TEST(WaylandClipboardTest, APickedAndCopiedLinePastesInWaylandPrograms) {
         if (c.start == Start::WaylandWithoutX) {
             env.push_back("DISPLAY");
         }
+        if (c.start != Start::XWindowInFront) {
+            // sway has data control: the program sets the clipboard itself, with no wl-copy.
+            env.push_back("PATH=/nonexistent");
+        }
         const pid_t pid = session.Server().StartProgramWithOutputs(
             {TINCTURO_BINARY, "--pick", "--copy"}, env, out, err);
         ASSERT_GT(pid, 0);

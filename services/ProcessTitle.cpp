@@ -1,4 +1,4 @@
-#include "desktop/selection/ProcessTitle.h"
+#include "services/ProcessTitle.h"
 
 #include <cstdint>
 #include <cstdlib>
