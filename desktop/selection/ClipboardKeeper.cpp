@@ -4,6 +4,7 @@
 
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +193,7 @@ xcb_generic_event_t* ClipboardKeeper::NextEvent(bool wait) {
     // Everything read is answered: the answers go out in one write, and only now is more read,
     // a few kilobytes at most.
     inARow_ = 0;
+    answeredBehind_.clear();
     if (wasBehind_) {
         // What a burst took (read while a write waited for the server) goes back.
         malloc_trim(0);
@@ -211,7 +213,7 @@ void ClipboardKeeper::Run(std::optional<Clock::time_point> deadline, int descrip
         }
         const Freed<xcb_generic_event_t> event(NextEvent(untimed));
         if (event) {
-            if (!Handle(*event, inARow_ > kMaxBacklog)) {
+            if (!Handle(*event, Behind(*event))) {
                 other(*event);
             }
             continue;
@@ -230,6 +232,26 @@ void ClipboardKeeper::Run(std::optional<Clock::time_point> deadline, int descrip
         pollfd watch[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {descriptor, POLLIN, 0}};
         poll(watch, descriptor >= 0 ? 2 : 1, left);
     }
+}
+
+bool ClipboardKeeper::Behind(const xcb_generic_event_t& event) {
+    if (inARow_ <= kMaxBacklog) {
+        return false;
+    }
+    // A flood is one client asking again and again; a paste that came with it, another
+    // requestor, is answered all the same, once in a burst, for a few requestors at most.
+    if (Type(event) != XCB_SELECTION_REQUEST) {
+        return true;
+    }
+    const xcb_window_t requestor =
+        reinterpret_cast<const xcb_selection_request_event_t&>(event).requestor;
+    if (answeredBehind_.size() >= kMaxRequestorsBehind ||
+        std::find(answeredBehind_.begin(), answeredBehind_.end(), requestor) !=
+            answeredBehind_.end()) {
+        return true;
+    }
+    answeredBehind_.push_back(requestor);
+    return false;
 }
 
 bool ClipboardKeeper::Handle(const xcb_generic_event_t& event, bool behind) {

@@ -8,10 +8,12 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Owns the CLIPBOARD selection with one text, on an unmapped window of its own and a connection
 // of its own, and answers other clients' requests for it: TARGETS, TIMESTAMP, UTF8_STRING, STRING
@@ -27,9 +29,9 @@
 // limit while Xlib read. XCB reads at most 4 kB at a time, once every event already read is
 // answered; answers to a burst go out in one write. While the owner is behind (more than
 // kMaxBacklog events taken one after another without a wait) it drops requests unanswered
-// until it has caught up, and gives back what a burst took; a MULTIPLE request, which needs a
-// round trip and so would read every event before its reply, is answered only while nothing
-// else waits.
+// until it has caught up, all but the first of each of a few requestors (a paste amid a flood), and
+// gives back what a burst took; a MULTIPLE request, which needs a round trip and so would read
+// every event before its reply, is answered only while nothing else waits.
 class ClipboardKeeper {
   public:
     using Clock = std::chrono::steady_clock;
@@ -72,6 +74,8 @@ class ClipboardKeeper {
     // The next event, reading a few kB only when none is left and `wait` says so; nothing when
     // none has come.
     xcb_generic_event_t* NextEvent(bool wait);
+    // Whether the event comes while the owner is behind a flood, and is not to be answered.
+    bool Behind(const xcb_generic_event_t& event);
     // True when the event was ours.
     bool Handle(const xcb_generic_event_t& event, bool behind);
     void AnswerRequest(const xcb_selection_request_event_t& request);
@@ -94,4 +98,7 @@ class ClipboardKeeper {
     // Events taken one after another without a wait, and whether a burst made us drop some.
     int inARow_ = 0;
     bool wasBehind_ = false;
+    // The requestors answered while behind, in this burst.
+    static constexpr std::size_t kMaxRequestorsBehind = 8;
+    std::vector<xcb_window_t> answeredBehind_;
 };

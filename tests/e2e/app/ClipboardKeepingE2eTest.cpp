@@ -638,9 +638,6 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     // rest of the limit is for the close itself, and for a machine that the flood, the server
     // and a sanitizer build keep busy; a client that held the program kept it for 42 s and more.
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(5000));
-    if (GetParam().manager == Manager::Flooding) {
-        session.Server().StopProgram(managerPid);
-    }
     // From the field's owner to the one that keeps the code, with never a moment between.
     const std::vector<std::string> changes = gaps.Changes();
     EXPECT_FALSE(changes.empty());
@@ -650,7 +647,11 @@ TEST_P(FieldCopyAfterExitE2eTest, TheCopiedCodePastesAfterTheProgramHasEnded) {
     const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Reply pasted =
         Convert(d, requestor, AtomNamed(d, "UTF8_STRING"), AtomNamed(d, "TEST_CLIPBOARD"));
+    // Also while a flood goes on: a paste amid it is answered.
     EXPECT_EQ(pasted.bytes, "#000000") << session.Log();
+    if (GetParam().manager == Manager::Flooding) {
+        session.Server().StopProgram(managerPid);
+    }
     const Window owner = ClipboardOwner(d);
     ASSERT_NE(owner, None) << "the copied code went with the program";
     if (GetParam().manager == Manager::Saving) {
