@@ -183,7 +183,9 @@ void XBackend::ArmPasteStallTimer() {
 }
 
 void XBackend::ReadXEvents() {
-    while (XPending(display_) > 0) {
+    // Reads without flushing: the loop flushes once before it waits, so the requests the
+    // handlers make go out together.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event{};
         XNextEvent(display_, &event);
         HandleXEvent(event);
