@@ -227,6 +227,8 @@ std::optional<std::string> KeepClipboardInBackground(const std::string& displayN
 }
 
 std::optional<std::string> KeepClipboardAfterExit(XDisplay* display, const std::string& text) {
+    // The windows' last requests (their closing) go out before the hand-over waits.
+    XFlush(display);
     const long long deadline = ClipboardKeeper::NowMs() + kHandOverMs;
     const std::string name = DisplayString(display);
     // Ours from the field's owner until the manager or the keeper takes it over, so CLIPBOARD
