@@ -78,9 +78,10 @@ head -n 1 "$copyright" | grep -q "^Format: .*copyright-format/1.0/$" \
 grep -q "^License: Expat$" "$copyright" || fail "the copyright file names no Expat (MIT) licence"
 gzip -t "$prefix/share/doc/tincturo/changelog.gz" 2>/dev/null || fail "changelog.gz is not gzip"
 
-# The clipboard keeper, which may run for days, maps libxcb and the C library only.
+# The clipboard keeper, which may run for days, maps libxcb and the C library only (and the
+# sanitizers' run-times in a sanitizer build).
 needed=$(readelf -d "$prefix/libexec/tincturo/tincturo-keeper" 2>/dev/null |
-  sed -n 's/.*Shared library: \[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
+  sed -n 's/.*Shared library: \[\(.*\)\]$/\1/p' | grep -Ev '^lib(asan|ubsan)\.' | sort | tr '\n' ' ')
 [ "$needed" = "libc.so.6 libxcb.so.1 " ] \
   || fail "the clipboard keeper links more than libxcb and the C library: $needed"
 
