@@ -1,5 +1,6 @@
 #include "desktop/screen/Monitors.h"
 
+#include "desktop/x11display/LoadedLibrary.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
 #include <X11/Xlib.h>
@@ -262,13 +263,21 @@ std::optional<MonitorList> RandrMonitors(Display* display, Window root) {
 
 MonitorList XineramaHeads(Display* display) {
     MonitorList list;
+    static const LoadedLibrary xinerama("libXinerama.so.1");
+    auto* queryExtension =
+        xinerama.Find<decltype(XineramaQueryExtension)>("XineramaQueryExtension");
+    auto* isActive = xinerama.Find<decltype(XineramaIsActive)>("XineramaIsActive");
+    auto* queryScreens = xinerama.Find<decltype(XineramaQueryScreens)>("XineramaQueryScreens");
+    if (queryExtension == nullptr || isActive == nullptr || queryScreens == nullptr) {
+        return list;
+    }
     int eventBase = 0;
     int errorBase = 0;
-    if (!XineramaQueryExtension(display, &eventBase, &errorBase) || !XineramaIsActive(display)) {
+    if (!queryExtension(display, &eventBase, &errorBase) || !isActive(display)) {
         return list;
     }
     int count = 0;
-    XineramaScreenInfo* heads = XineramaQueryScreens(display, &count);
+    XineramaScreenInfo* heads = queryScreens(display, &count);
     for (int i = 0; i < count; ++i) {
         const XineramaScreenInfo& m = heads[i];
         if (m.width > 0 && m.height > 0) {
