@@ -6,6 +6,7 @@
 # install test fails when one is missing.
 set(install_folders
     ${CMAKE_INSTALL_BINDIR}
+    ${CMAKE_INSTALL_LIBEXECDIR}/tincturo
     ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/metainfo
     ${CMAKE_INSTALL_MANDIR}/man1

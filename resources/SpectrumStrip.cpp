@@ -1,15 +1,14 @@
 #include "resources/SpectrumStrip.h"
 
-#include "resources/JpegDecoder.h"
-
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-// Defined in the file the build generates from the strip generator's output.
+// Defined in the files the build generates: the JPEG from the strip generator, and its pixels
+// as the JPEG decoder gave them at build time.
 extern const std::uint8_t kSpectrumStripJpeg[];
 extern const std::size_t kSpectrumStripJpegSize;
+extern const int kSpectrumStripWidth;
+extern const int kSpectrumStripHeight;
+extern const std::uint32_t kSpectrumStripPixels[];
 
 std::span<const std::uint8_t> SpectrumStripJpeg() {
     return {kSpectrumStripJpeg, kSpectrumStripJpegSize};
@@ -17,15 +16,13 @@ std::span<const std::uint8_t> SpectrumStripJpeg() {
 
 const Picture& SpectrumStrip() {
     static const Picture strip = [] {
-        std::string error;
-        std::optional<Picture> decoded = DecodeJpeg(SpectrumStripJpeg(), &error);
-        if (!decoded) {
-            // The JPEG is generated and compiled in, so this is a build fault.
-            std::fprintf(stderr, "tincturo: the built-in spectrum strip does not decode: %s\n",
-                         error.c_str());
-            std::abort();
-        }
-        return std::move(*decoded);
+        Picture picture;
+        picture.width = kSpectrumStripWidth;
+        picture.height = kSpectrumStripHeight;
+        const auto count = static_cast<std::size_t>(kSpectrumStripWidth) *
+                           static_cast<std::size_t>(kSpectrumStripHeight);
+        picture.pixels.assign(kSpectrumStripPixels, kSpectrumStripPixels + count);
+        return picture;
     }();
     return strip;
 }

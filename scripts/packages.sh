@@ -23,9 +23,10 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # scripts/screenshots: the program under Xvfb and openbox, photographed.
 SCREENSHOT_PACKAGES=(xvfb openbox x11-utils x11-xserver-utils xdotool imagemagick)
 # The build always configures the tests, so GoogleTest is needed to configure the benchmarks too.
-# valgrind: bench/run counts instructions to the first frame with callgrind.
+# valgrind: bench/run counts instructions to the first frame with callgrind; xclip serves a text
+# for the clipboard keeper's memory to be compared with.
 BENCH_PACKAGES=(libbenchmark-dev googletest libgtest-dev libxtst-dev libxft-dev xvfb openbox
-  valgrind)
+  valgrind xclip)
 # scripts/fuzz: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Other colour pickers bench/run --with-peers compares against, each optional; a session bus

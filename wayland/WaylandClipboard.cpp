@@ -72,7 +72,7 @@ DataControlOutcome KeepInBackground(const std::string& text, int waitMs) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(report[0]);
-        DetachIntoBackground(report[1], "tincturo clipboard keeper", "tincturo-keeper");
+        DetachIntoBackground(report[1], -1, "tincturo clipboard keeper", "tincturo-keeper");
         KeepThroughDataControl(text, kBackgroundReportFd);
         _exit(0);
     }

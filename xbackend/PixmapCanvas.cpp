@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrender.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,14 @@ void PixmapCanvas::SetClip(const TRect& clip) {
         XftDrawSetClipRectangles(draw_, 0, 0, &r, 1);
     }
 }
+
+namespace {
+
+constexpr int NativeByteOrder() {
+    return std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+}
+
+} // namespace
 
 unsigned long PixmapCanvas::PixelOf(Rgb color) const {
     // Each channel to the nearest level the screen has: a swatch is one solid pixel value, so
@@ -76,6 +85,23 @@ void PixmapCanvas::DrawPixels(int left, int top, int width, int height, const st
     image->data = static_cast<char*>(
         std::malloc(static_cast<std::size_t>(image->bytes_per_line) * area.Height));
     if (image->data == nullptr) {
+        XDestroyImage(image);
+        return;
+    }
+    const Visual* v = target_.visual;
+    if (image->bits_per_pixel == 32 && image->byte_order == NativeByteOrder() &&
+        v->c_class == TrueColor && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
+        v->blue_mask == 0xFF) {
+        // The pixel values are the colours themselves: rows are copied as they are.
+        for (int y = 0; y < area.Height; ++y) {
+            const std::uint32_t* row = argb + static_cast<std::size_t>(area.Top - top + y) * width;
+            auto* out = reinterpret_cast<std::uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < area.Width; ++x) {
+                out[x] = row[area.Left - left + x] & 0xFFFFFF;
+            }
+        }
+        XPutImage(target_.display, target_.pixmap, gc_, image, 0, 0, area.Left, area.Top,
+                  static_cast<unsigned>(area.Width), static_cast<unsigned>(area.Height));
         XDestroyImage(image);
         return;
     }

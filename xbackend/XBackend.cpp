@@ -1,6 +1,7 @@
 #include "xbackend/XBackend.h"
 
 #include "desktop/screen/IndexedVisualText.h"
+#include "desktop/screen/Monitors.h"
 #include "desktop/screen/PointerQuery.h"
 #include "desktop/selection/ClipboardKeeping.h"
 #include "desktop/selection/ClipboardOwner.h"
@@ -78,7 +79,9 @@ std::optional<std::string> XBackend::Open() {
     }
     display_ = opening.display;
     displayName_ = opening.name;
+    AskRandrOpcodeEarly(display_);
     PrefetchAtoms(display_, kAtoms);
+    AskMonitorsEarly(display_, DefaultScreen(display_));
     DrawTextWithoutRenderOnIndexedVisuals(display_);
     fonts_ = std::make_unique<FontCache>(display_);
     inputMethod_ = std::make_unique<InputMethod>(display_);
@@ -183,7 +186,9 @@ void XBackend::ArmPasteStallTimer() {
 }
 
 void XBackend::ReadXEvents() {
-    while (XPending(display_) > 0) {
+    // Reads without flushing: the loop flushes once before it waits, so the requests the
+    // handlers make go out together.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event{};
         XNextEvent(display_, &event);
         HandleXEvent(event);
@@ -237,8 +242,8 @@ void XBackend::RunMessageLoop(const std::function<bool()>& terminated) {
         XFlush(display_);
         loop_.WaitAndRun(XEventsQueued(display_, QueuedAlready) > 0);
     }
+    // Flushed with whatever the caller asks next, before the loop waits again.
     PaintDamagedWindows();
-    XFlush(display_);
 }
 
 int XBackend::TextWidth(const TFont& font, const std::string& text) {

@@ -38,9 +38,10 @@
 namespace {
 
 constexpr double kFirstFrameTarget = 2.0;
-constexpr double kRssTarget = 1.25;
-constexpr double kInstructionsTarget = 1.25;
-constexpr double kRoundTripTarget = 1.5;
+constexpr double kRssTarget = 1.12;
+constexpr double kInstructionsTarget = 1.08;
+// Waits and flushes, each.
+constexpr double kRoundTripTarget = 1.2;
 
 struct Candidate {
     enum class Role { Program, Floor, Peer };
@@ -232,6 +233,7 @@ void PrintCountRows(const std::vector<Candidate>& all, const Candidate& floor,
     const CallgrindCounts& f = *floor.counted;
     const double instructions = Ratio(p.instructions, f.instructions);
     const double waits = Ratio(p.waits, f.waits);
+    const double flushes = Ratio(p.flushes, f.flushes);
     PrintRow("instructions to first frame: tincturo", Millions(p.instructions) + " (callgrind)",
              "<= " + Fixed(kInstructionsTarget, 2) + "x floor",
              RatioVerdict(instructions, "floor", instructions <= kInstructionsTarget));
@@ -240,9 +242,9 @@ void PrintCountRows(const std::vector<Candidate>& all, const Candidate& floor,
     PrintRow("X round trips to first frame: tincturo",
              std::to_string(p.waits) + " waits on the server (poll), " + std::to_string(p.flushes) +
                  " request flushes (writev)",
-             "<= " + Fixed(kRoundTripTarget, 1) + "x floor",
-             RatioVerdict(waits, "floor", waits <= kRoundTripTarget) + " (flushes " +
-                 Fixed(Ratio(p.flushes, f.flushes), 2) + "x)");
+             "waits and flushes each <= " + Fixed(kRoundTripTarget, 1) + "x floor",
+             "waits " + Fixed(waits, 2) + "x, flushes " + Fixed(flushes, 2) + "x floor: " +
+                 (waits <= kRoundTripTarget && flushes <= kRoundTripTarget ? "met" : "MISSED"));
     PrintRow("X round trips to first frame: floor",
              std::to_string(f.waits) + " waits on the server (poll), " + std::to_string(f.flushes) +
                  " request flushes (writev)",
@@ -255,7 +257,7 @@ void PrintCountRows(const std::vector<Candidate>& all, const Candidate& floor,
                  Fixed(Summarise(program->firstFrameMs).median / floorFrame.median, 2) + "x, CPU " +
                  Fixed(Summarise(program->cpuMs).median / Summarise(floor.cpuMs).median, 2) +
                  "x, RSS " + Fixed(Summarise(program->rssKb).median / floorRss.median, 2) +
-                 "x, round trips " + Fixed(waits, 2) + "x");
+                 "x, waits " + Fixed(waits, 2) + "x, flushes " + Fixed(flushes, 2) + "x");
 }
 
 } // namespace

@@ -1,16 +1,60 @@
 #include "desktop/pick/VacatedArea.h"
 
+#include "desktop/x11display/LoadedLibrary.h"
+
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <poll.h>
 
+// The Damage and X Fixes calls, from their libraries loaded at the first pick: the window's
+// start needs neither. Complete, or nothing.
+struct DamageCalls {
+    decltype(XDamageQueryExtension)* queryDamage = nullptr;
+    decltype(XDamageQueryVersion)* damageVersion = nullptr;
+    decltype(XDamageCreate)* create = nullptr;
+    decltype(XDamageDestroy)* destroy = nullptr;
+    decltype(XDamageSubtract)* subtract = nullptr;
+    decltype(XFixesQueryExtension)* queryFixes = nullptr;
+    decltype(XFixesQueryVersion)* fixesVersion = nullptr;
+    decltype(XFixesCreateRegion)* createRegion = nullptr;
+    decltype(XFixesDestroyRegion)* destroyRegion = nullptr;
+    decltype(XFixesFetchRegion)* fetchRegion = nullptr;
+    decltype(XFixesSetRegion)* setRegion = nullptr;
+
+    bool Complete() const {
+        return queryDamage && damageVersion && create && destroy && subtract && queryFixes &&
+               fixesVersion && createRegion && destroyRegion && fetchRegion && setRegion;
+    }
+};
+
 namespace {
 
 XRectangle ToXRectangle(const ScreenRect& r) {
     return {static_cast<short>(r.left), static_cast<short>(r.top),
             static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)};
+}
+
+const DamageCalls* LoadDamageCalls() {
+    static const DamageCalls calls = [] {
+        static const LoadedLibrary damage("libXdamage.so.1");
+        static const LoadedLibrary fixes("libXfixes.so.3");
+        DamageCalls c;
+        c.queryDamage = damage.Find<decltype(XDamageQueryExtension)>("XDamageQueryExtension");
+        c.damageVersion = damage.Find<decltype(XDamageQueryVersion)>("XDamageQueryVersion");
+        c.create = damage.Find<decltype(XDamageCreate)>("XDamageCreate");
+        c.destroy = damage.Find<decltype(XDamageDestroy)>("XDamageDestroy");
+        c.subtract = damage.Find<decltype(XDamageSubtract)>("XDamageSubtract");
+        c.queryFixes = fixes.Find<decltype(XFixesQueryExtension)>("XFixesQueryExtension");
+        c.fixesVersion = fixes.Find<decltype(XFixesQueryVersion)>("XFixesQueryVersion");
+        c.createRegion = fixes.Find<decltype(XFixesCreateRegion)>("XFixesCreateRegion");
+        c.destroyRegion = fixes.Find<decltype(XFixesDestroyRegion)>("XFixesDestroyRegion");
+        c.fetchRegion = fixes.Find<decltype(XFixesFetchRegion)>("XFixesFetchRegion");
+        c.setRegion = fixes.Find<decltype(XFixesSetRegion)>("XFixesSetRegion");
+        return c;
+    }();
+    return calls.Complete() ? &calls : nullptr;
 }
 
 } // namespace
@@ -23,25 +67,31 @@ VacatedArea::VacatedArea(Display* display, Window root)
     int fixesErrorBase = 0;
     int major = 1;
     int minor = 1;
-    if (XDamageQueryExtension(display, &eventBase, &errorBase) &&
-        XDamageQueryVersion(display, &major, &minor) &&
-        XFixesQueryExtension(display, &fixesEventBase, &fixesErrorBase)) {
+    const DamageCalls* calls = LoadDamageCalls();
+    if (calls != nullptr && calls->queryDamage(display, &eventBase, &errorBase) &&
+        calls->damageVersion(display, &major, &minor) &&
+        calls->queryFixes(display, &fixesEventBase, &fixesErrorBase)) {
         int fixesMajor = 2;
         int fixesMinor = 0;
-        XFixesQueryVersion(display, &fixesMajor, &fixesMinor);
+        calls->fixesVersion(display, &fixesMajor, &fixesMinor);
         // One report each time the damage goes from none to some; the area is fetched then.
-        damage_ = XDamageCreate(display, root, XDamageReportNonEmpty);
-        parts_ = XFixesCreateRegion(display, nullptr, 0);
-        own_ = XFixesCreateRegion(display, nullptr, 0);
+        calls_ = calls;
+        damage_ = calls->create(display, root, XDamageReportNonEmpty);
+        parts_ = calls->createRegion(display, nullptr, 0);
+        own_ = calls->createRegion(display, nullptr, 0);
         damageNotify_ = eventBase + XDamageNotify;
     }
 }
 
+const DamageCalls& VacatedArea::Calls() const {
+    return *calls_;
+}
+
 VacatedArea::~VacatedArea() {
     if (damage_ != 0) {
-        XDamageDestroy(display_, damage_);
-        XFixesDestroyRegion(display_, parts_);
-        XFixesDestroyRegion(display_, own_);
+        Calls().destroy(display_, damage_);
+        Calls().destroyRegion(display_, parts_);
+        Calls().destroyRegion(display_, own_);
     }
     XDestroyRegion(area_);
 }
@@ -56,12 +106,12 @@ bool VacatedArea::TakeRepaints() {
     }
     if (Empty()) {
         // Nothing awaited: only the report's start counts, no answer needed.
-        XDamageSubtract(display_, damage_, None, None);
+        Calls().subtract(display_, damage_, None, None);
         return false;
     }
-    XDamageSubtract(display_, damage_, None, parts_);
+    Calls().subtract(display_, damage_, None, parts_);
     int count = 0;
-    XRectangle* drawn = XFixesFetchRegion(display_, parts_, &count);
+    XRectangle* drawn = Calls().fetchRegion(display_, parts_, &count);
     if (drawn == nullptr) {
         return false;
     }
@@ -84,13 +134,13 @@ void VacatedArea::Leaving(const ScreenRect& own) {
         return;
     }
     if (Empty()) {
-        XDamageSubtract(display_, damage_, None, None);
+        Calls().subtract(display_, damage_, None, None);
         return;
     }
     // The rest of the report may tell of redraws of places left earlier: kept for later.
     XRectangle rect = ToXRectangle(own);
-    XFixesSetRegion(display_, own_, &rect, 1);
-    XDamageSubtract(display_, damage_, own_, None);
+    Calls().setRegion(display_, own_, &rect, 1);
+    Calls().subtract(display_, damage_, own_, None);
 }
 
 void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {

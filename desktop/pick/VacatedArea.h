@@ -10,6 +10,8 @@
 #include <chrono>
 #include <optional>
 
+struct DamageCalls;
+
 // When the magnifier moves, the pixels it leaves keep its old picture until the window beneath
 // redraws them: a read there would show the magnifier to itself. This tracks that area and
 // learns from the server's damage reports (the Damage extension, on the root) when other
@@ -49,8 +51,11 @@ class VacatedArea {
 
   private:
     bool Empty() const;
+    // The extensions' calls; only while damage_ is set.
+    const DamageCalls& Calls() const;
 
     Display* display_;
+    const DamageCalls* calls_ = nullptr;
     unsigned long damage_ = 0; // 0 without the Damage extension
     unsigned long parts_ = 0;  // a server-side region the reports are fetched through
     unsigned long own_ = 0;    // a server-side region: where the magnifier is

@@ -18,6 +18,13 @@ struct MonitorList {
 // screen; empty when neither knows any.
 MonitorList ListMonitors(XDisplay* display, int screen);
 
+// Start-up asks early, so that the first window's placement waits for no answer: which number
+// the server gives RandR's requests, to be answered with the next round trip (the atoms'); then,
+// once that round trip is done, the monitors of `screen`, answered with the one after. The first
+// ListMonitors on that screen takes that answer (or waits for it) instead of asking.
+void AskRandrOpcodeEarly(XDisplay* display);
+void AskMonitorsEarly(XDisplay* display, int screen);
+
 // The monitors clipped to the screen; those wholly off it are left out, and `primary` follows
 // its monitor (or is dropped with it). Pure.
 MonitorList ClipMonitors(const MonitorList& list, const ScreenRect& screen);

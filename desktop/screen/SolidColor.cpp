@@ -23,6 +23,10 @@ unsigned long NearestLevel(unsigned long mask, std::uint32_t channel) {
 
 unsigned long NearestTrueColorPixel(unsigned long redMask, unsigned long greenMask,
                                     unsigned long blueMask, std::uint32_t rgb) {
+    // Nearly every screen: eight bits a channel, laid out as the value is.
+    if (redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF) {
+        return rgb & 0xFFFFFF;
+    }
     return NearestLevel(redMask, rgb >> 16 & 0xFF) | NearestLevel(greenMask, rgb >> 8 & 0xFF) |
            NearestLevel(blueMask, rgb & 0xFF);
 }

@@ -2,35 +2,32 @@
 
 #include "desktop/selection/PastedText.h"
 
-// The protocol's predefined atoms; the header needs no library.
-#include <xcb/xproto.h>
-
 std::optional<ClipboardAnswer> AnswerTarget(const ClipboardAtoms& atoms, const std::string& text,
                                             unsigned long takenAt, unsigned long target) {
     ClipboardAnswer answer;
-    if (target == atoms.targets) {
+    switch (KindOfAnswer(atoms, FitsLatin1(text), target)) {
+    case AnswerKind::Targets: {
+        const auto targets = OfferedTargets(atoms);
         answer.type = XCB_ATOM_ATOM;
         answer.format = 32;
-        answer.items = {atoms.targets, atoms.timestamp, atoms.multiple,
-                        atoms.utf8,    XCB_ATOM_STRING, atoms.text};
+        answer.items.assign(targets.begin(), targets.end());
         return answer;
     }
-    if (target == atoms.timestamp) {
+    case AnswerKind::Timestamp:
         answer.type = XCB_ATOM_INTEGER;
         answer.format = 32;
         answer.items = {takenAt};
         return answer;
-    }
-    // TEXT leaves the encoding to us: Latin-1 where it holds the text, else UTF-8.
-    if (target == XCB_ATOM_STRING || (target == atoms.text && FitsLatin1(text))) {
+    case AnswerKind::Latin1:
         answer.type = XCB_ATOM_STRING;
         answer.bytes = Utf8ToLatin1(text);
         return answer;
-    }
-    if (target == atoms.utf8 || target == atoms.text) {
+    case AnswerKind::Utf8:
         answer.type = atoms.utf8;
         answer.bytes = text;
         return answer;
+    case AnswerKind::None:
+        break;
     }
     return std::nullopt;
 }

@@ -1,19 +1,18 @@
 #include "desktop/selection/ClipboardKeeper.h"
 
-#include "desktop/selection/PastedText.h"
-
 #include <xcb/xproto.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <malloc.h>
+#include <memory>
 #include <poll.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -33,14 +32,22 @@ int Type(const xcb_generic_event_t& event) {
 
 } // namespace
 
-std::unique_ptr<ClipboardKeeper> ClipboardKeeper::Connect(const std::string& displayName,
-                                                          std::string text) {
+long long ClipboardKeeper::NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool ClipboardKeeper::Connect(const char* displayName, std::string_view text) {
+    if (c_ != nullptr) {
+        return false;
+    }
     int screenNumber = 0;
-    xcb_connection_t* c =
-        xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
+    xcb_connection_t* c = xcb_connect(
+        displayName != nullptr && *displayName != '\0' ? displayName : nullptr, &screenNumber);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
-        return nullptr;
+        return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
@@ -48,15 +55,15 @@ std::unique_ptr<ClipboardKeeper> ClipboardKeeper::Connect(const std::string& dis
     }
     if (screens.rem == 0) {
         xcb_disconnect(c);
-        return nullptr;
+        return false;
     }
-    return std::unique_ptr<ClipboardKeeper>(
-        new ClipboardKeeper(c, screens.data->root, std::move(text)));
-}
-
-ClipboardKeeper::ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root, std::string text)
-    : c_(connection), text_(std::move(text)) {
-    text_.resize(Utf8PrefixLength(text_, kMaxFieldBytes));
+    c_ = c;
+    const xcb_window_t root = screens.data->root;
+    textSize_ = Utf8PrefixLength(text, kMaxFieldBytes);
+    std::memcpy(text_, text.data(), textSize_);
+    const std::string_view kept(text_, textSize_);
+    latin1Size_ = Utf8ToLatin1(kept, latin1_);
+    fitsLatin1_ = FitsLatin1(kept);
     const char* names[] = {"CLIPBOARD",
                            "TARGETS",
                            "TIMESTAMP",
@@ -79,7 +86,7 @@ ClipboardKeeper::ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root
         atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
-    const xcb_atom_t pid = atoms[6];
+    pidProperty_ = atoms[6];
     manager_ = atoms[7];
     saveTargets_ = atoms[8];
     saveProperty_ = atoms[9];
@@ -101,12 +108,13 @@ ClipboardKeeper::ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root
                             XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(std::strlen(host.nodename)), host.nodename);
     }
-    const auto process = static_cast<std::uint32_t>(getpid());
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, pid, XCB_ATOM_CARDINAL, 32, 1,
-                        &process);
+    return true;
 }
 
 ClipboardKeeper::~ClipboardKeeper() {
+    if (c_ == nullptr) {
+        return;
+    }
     if (!gone_) {
         xcb_destroy_window(c_, window_);
     }
@@ -115,6 +123,10 @@ ClipboardKeeper::~ClipboardKeeper() {
 }
 
 bool ClipboardKeeper::Take() {
+    // Named now, not at Connect: the keeper serves from a child of the process that connected.
+    const auto process = static_cast<std::uint32_t>(getpid());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, pidProperty_, XCB_ATOM_CARDINAL, 32, 1,
+                        &process);
     // An empty append changes nothing but tells us the server's time. Nobody knows the window
     // yet: whatever else comes first is nothing of ours.
     xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, stamp_, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -139,7 +151,7 @@ bool ClipboardKeeper::Take() {
     return owned_;
 }
 
-bool ClipboardKeeper::HandToManager(Clock::time_point deadline) {
+bool ClipboardKeeper::HandToManager(long long deadlineMs) {
     const Freed<xcb_get_selection_owner_reply_t> manager(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, manager_), nullptr));
     if (!manager || manager->owner == XCB_NONE) {
@@ -152,7 +164,7 @@ bool ClipboardKeeper::HandToManager(Clock::time_point deadline) {
     xcb_convert_selection(c_, window_, manager_, saveTargets_, saveProperty_, takenAt_);
     bool answered = false;
     Run(
-        deadline, -1,
+        deadlineMs, -1,
         [&](const xcb_generic_event_t& event) {
             if (Type(event) != XCB_SELECTION_NOTIFY) {
                 return;
@@ -170,9 +182,9 @@ bool ClipboardKeeper::HandToManager(Clock::time_point deadline) {
     return !owned_ && !gone_;
 }
 
-void ClipboardKeeper::ServeUntil(Clock::time_point deadline, int descriptor) {
+void ClipboardKeeper::ServeUntil(long long deadlineMs, int descriptor) {
     Run(
-        deadline, descriptor, [](const xcb_generic_event_t&) {},
+        deadlineMs, descriptor, [](const xcb_generic_event_t&) {},
         [descriptor] {
             pollfd ready{descriptor, POLLIN, 0};
             return poll(&ready, 1, 0) > 0;
@@ -181,7 +193,7 @@ void ClipboardKeeper::ServeUntil(Clock::time_point deadline, int descriptor) {
 
 void ClipboardKeeper::Serve() {
     Run(
-        std::nullopt, -1, [](const xcb_generic_event_t&) {}, [this] { return !owned_; });
+        kNoDeadline, -1, [](const xcb_generic_event_t&) {}, [this] { return !owned_; });
 }
 
 xcb_generic_event_t* ClipboardKeeper::NextEvent(bool wait) {
@@ -193,7 +205,7 @@ xcb_generic_event_t* ClipboardKeeper::NextEvent(bool wait) {
     // Everything read is answered: the answers go out in one write, and only now is more read,
     // a few kilobytes at most.
     inARow_ = 0;
-    answeredBehind_.clear();
+    answeredBehindCount_ = 0;
     if (wasBehind_) {
         // What a burst took (read while a write waited for the server) goes back.
         malloc_trim(0);
@@ -203,12 +215,12 @@ xcb_generic_event_t* ClipboardKeeper::NextEvent(bool wait) {
     return wait ? xcb_wait_for_event(c_) : xcb_poll_for_event(c_);
 }
 
-void ClipboardKeeper::Run(std::optional<Clock::time_point> deadline, int descriptor,
-                          const std::function<void(const xcb_generic_event_t&)>& other,
-                          const std::function<bool()>& done) {
-    const bool untimed = !deadline && descriptor < 0;
+template <typename Other, typename Done>
+void ClipboardKeeper::Run(long long deadlineMs, int descriptor, Other other, Done done) {
+    const bool timed = deadlineMs != kNoDeadline;
+    const bool untimed = !timed && descriptor < 0;
     while (!done()) {
-        if (deadline && Clock::now() >= *deadline) {
+        if (timed && NowMs() >= deadlineMs) {
             return;
         }
         const Freed<xcb_generic_event_t> event(NextEvent(untimed));
@@ -222,12 +234,12 @@ void ClipboardKeeper::Run(std::optional<Clock::time_point> deadline, int descrip
             return; // the server has ended: no one is left to paste
         }
         int left = -1;
-        if (deadline) {
-            left = static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count());
-            if (left <= 0) {
+        if (timed) {
+            const long long now = NowMs();
+            if (now >= deadlineMs) {
                 return;
             }
+            left = static_cast<int>(deadlineMs - now);
         }
         pollfd watch[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {descriptor, POLLIN, 0}};
         poll(watch, descriptor >= 0 ? 2 : 1, left);
@@ -245,12 +257,13 @@ bool ClipboardKeeper::Behind(const xcb_generic_event_t& event) {
     }
     const xcb_window_t requestor =
         reinterpret_cast<const xcb_selection_request_event_t&>(event).requestor;
-    if (answeredBehind_.size() >= kMaxRequestorsBehind ||
-        std::find(answeredBehind_.begin(), answeredBehind_.end(), requestor) !=
-            answeredBehind_.end()) {
+    const xcb_window_t* answered = answeredBehind_;
+    const xcb_window_t* end = answeredBehind_ + answeredBehindCount_;
+    if (answeredBehindCount_ == kMaxRequestorsBehind ||
+        std::find(answered, end, requestor) != end) {
         return true;
     }
-    answeredBehind_.push_back(requestor);
+    answeredBehind_[answeredBehindCount_++] = requestor;
     return false;
 }
 
@@ -321,21 +334,32 @@ void ClipboardKeeper::AnswerRequest(const xcb_selection_request_event_t& request
 }
 
 bool ClipboardKeeper::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
-    const std::optional<ClipboardAnswer> answer = AnswerTarget(atoms_, text_, takenAt_, target);
-    if (!answer) {
-        return false;
+    switch (KindOfAnswer(atoms_, fitsLatin1_, target)) {
+    case AnswerKind::Targets: {
+        const auto offered = OfferedTargets(atoms_);
+        std::uint32_t items[std::size(offered)];
+        std::copy(offered.begin(), offered.end(), items);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(std::size(items)), items);
+        return true;
     }
-    if (answer->format == 32) {
-        const std::vector<std::uint32_t> items(answer->items.begin(), answer->items.end());
+    case AnswerKind::Timestamp:
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                            &takenAt_);
+        return true;
+    case AnswerKind::Latin1:
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(latin1Size_), latin1_);
+        return true;
+    case AnswerKind::Utf8:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property,
-                            static_cast<xcb_atom_t>(answer->type), 32,
-                            static_cast<std::uint32_t>(items.size()), items.data());
-    } else {
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property,
-                            static_cast<xcb_atom_t>(answer->type), 8,
-                            static_cast<std::uint32_t>(answer->bytes.size()), answer->bytes.data());
+                            static_cast<xcb_atom_t>(atoms_.utf8), 8,
+                            static_cast<std::uint32_t>(textSize_), text_);
+        return true;
+    case AnswerKind::None:
+        break;
     }
-    return true;
+    return false;
 }
 
 bool ClipboardKeeper::Quiet() const {
@@ -357,17 +381,20 @@ bool ClipboardKeeper::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property
     }
     const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
-    const std::optional<std::vector<unsigned long>> answered =
-        AnswerPairs(atoms_, std::vector<unsigned long>(items, items + count),
-                    [&](unsigned long target, unsigned long into) {
-                        return Answer(requestor, static_cast<xcb_atom_t>(into),
-                                      static_cast<xcb_atom_t>(target));
-                    });
-    if (!answered) {
+    unsigned long pairs[(kMaxMultiplePairs + 1) * 2];
+    const std::size_t read =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), std::size(pairs));
+    std::copy(items, items + read, pairs);
+    if (!AnswerPairsInPlace(atoms_, std::span<unsigned long>(pairs, read),
+                            [&](unsigned long target, unsigned long into) {
+                                return Answer(requestor, static_cast<xcb_atom_t>(into),
+                                              static_cast<xcb_atom_t>(target));
+                            })) {
         return false;
     }
-    const std::vector<std::uint32_t> written(answered->begin(), answered->end());
+    std::uint32_t written[std::size(pairs)];
+    std::copy(pairs, pairs + read, written);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
-                        static_cast<std::uint32_t>(written.size()), written.data());
+                        static_cast<std::uint32_t>(read), written);
     return true;
 }

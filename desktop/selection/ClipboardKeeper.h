@@ -1,19 +1,17 @@
 #pragma once
 
-// Inside desktop/ only: the owner of a copied text on CLIPBOARD, at the program's end and in
-// the background keeper after it.
+// Inside desktop/ only: the owner of a copied text on CLIPBOARD, at the program's end and as the
+// whole of the background keeper after it (tincturo-keeper, desktop/selection/KeeperMain.cpp).
+// The keeper is built without the C++ library's run-time, so that it maps little while it
+// waits: nothing here allocates with new, throws, or reads the clock through <chrono>.
 
 #include "desktop/selection/ClipboardAnswers.h"
+#include "desktop/selection/PastedText.h"
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstddef>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 // Owns the CLIPBOARD selection with one text, on an unmapped window of its own and a connection
 // of its own, and answers other clients' requests for it: TARGETS, TIMESTAMP, UTF8_STRING, STRING
@@ -34,19 +32,23 @@
 // every event before its reply, is answered only while nothing else waits.
 class ClipboardKeeper {
   public:
-    using Clock = std::chrono::steady_clock;
     static constexpr int kMaxBacklog = 256;
 
-    // Connects to the display `displayName` (DISPLAY when empty); nothing when it cannot. The
-    // text is cut to the most a code field holds, so that one request always carries it.
-    static std::unique_ptr<ClipboardKeeper> Connect(const std::string& displayName,
-                                                    std::string text);
+    // CLOCK_MONOTONIC in milliseconds: the clock of the deadlines below.
+    static long long NowMs();
+
+    ClipboardKeeper() = default;
     ~ClipboardKeeper();
     ClipboardKeeper(const ClipboardKeeper&) = delete;
     ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
 
-    // Takes CLIPBOARD with a timestamp from the server (a round trip). False when the server did
-    // not give it to us.
+    // Connects to the display `displayName` (DISPLAY when null or empty); false when it cannot.
+    // The text is cut to the most a code field holds, so that one request always carries it.
+    // Once only.
+    bool Connect(const char* displayName, std::string_view text);
+
+    // Names the calling process on the window (_NET_WM_PID) and takes CLIPBOARD with a
+    // timestamp from the server (a round trip). False when the server did not give it to us.
     bool Take();
     // From Take() until another client takes the selection or destroys the window.
     bool Owned() const { return owned_; }
@@ -54,23 +56,23 @@ class ClipboardKeeper {
     bool Gone() const { return gone_; }
 
     // Offers the text to the clipboard manager, where one runs (CLIPBOARD_MANAGER converted to
-    // SAVE_TARGETS), answering requests until it replies or until `deadline`, whatever other
-    // clients do meanwhile. True when the text no longer needs us: the manager (or a newer copy)
-    // has taken the selection.
-    bool HandToManager(Clock::time_point deadline);
-    // Answers requests until `deadline`, or until `descriptor` becomes readable.
-    void ServeUntil(Clock::time_point deadline, int descriptor);
+    // SAVE_TARGETS), answering requests until it replies or until `deadlineMs` (NowMs()),
+    // whatever other clients do meanwhile. True when the text no longer needs us: the manager
+    // (or a newer copy) has taken the selection.
+    bool HandToManager(long long deadlineMs);
+    // Answers requests until `deadlineMs`, or until `descriptor` becomes readable.
+    void ServeUntil(long long deadlineMs, int descriptor);
     // Answers requests until the selection or the window is lost, or the server ends.
     void Serve();
 
   private:
-    ClipboardKeeper(xcb_connection_t* connection, xcb_window_t root, std::string text);
+    static constexpr long long kNoDeadline = -1;
+
     // Gives events to Handle, and those that are not ours to `other`, until done() holds, the
     // deadline (if any) has come, the selection is lost, or the server ends; also wakes when
     // `descriptor` (or -1) becomes readable, for done() to look.
-    void Run(std::optional<Clock::time_point> deadline, int descriptor,
-             const std::function<void(const xcb_generic_event_t&)>& other,
-             const std::function<bool()>& done);
+    template <typename Other, typename Done>
+    void Run(long long deadlineMs, int descriptor, Other other, Done done);
     // The next event, reading a few kB only when none is left and `wait` says so; nothing when
     // none has come.
     xcb_generic_event_t* NextEvent(bool wait);
@@ -84,9 +86,15 @@ class ClipboardKeeper {
     // Nothing more waits on the connection.
     bool Quiet() const;
 
-    xcb_connection_t* c_;
-    std::string text_;
+    xcb_connection_t* c_ = nullptr;
+    // The text, and its Latin-1 form for STRING (and TEXT where it fits).
+    char text_[kMaxFieldBytes];
+    std::size_t textSize_ = 0;
+    char latin1_[kMaxFieldBytes];
+    std::size_t latin1Size_ = 0;
+    bool fitsLatin1_ = false;
     ClipboardAtoms atoms_;
+    xcb_atom_t pidProperty_ = XCB_ATOM_NONE;
     xcb_atom_t manager_ = XCB_ATOM_NONE;
     xcb_atom_t saveTargets_ = XCB_ATOM_NONE;
     xcb_atom_t saveProperty_ = XCB_ATOM_NONE;
@@ -100,5 +108,6 @@ class ClipboardKeeper {
     bool wasBehind_ = false;
     // The requestors answered while behind, in this burst.
     static constexpr std::size_t kMaxRequestorsBehind = 8;
-    std::vector<xcb_window_t> answeredBehind_;
+    xcb_window_t answeredBehind_[kMaxRequestorsBehind] = {};
+    std::size_t answeredBehindCount_ = 0;
 };

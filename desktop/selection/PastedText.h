@@ -22,5 +22,7 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);
 // The other way, for a client that asks our clipboard for STRING (Latin-1): each character
 // beyond Latin-1, and each byte that is not part of a UTF-8 character, becomes '?'.
 std::string Utf8ToLatin1(std::string_view utf8);
+// The same into `out`, which has room for utf8.size() bytes; the length written.
+std::size_t Utf8ToLatin1(std::string_view utf8, char* out);
 // Whether Utf8ToLatin1 keeps every character of the text.
 bool FitsLatin1(std::string_view utf8);

@@ -15,7 +15,10 @@ constexpr const char* kOurs[] = {
     "_TINCTURO_PASTE", "_NET_WM_PING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
     "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_WM_STATE_SKIP_TASKBAR",
     // XSetWMProperties names the locale under it.
-    "WM_LOCALE_NAME"};
+    "WM_LOCALE_NAME",
+    // The paste receiver's drops, known before any can come.
+    "XdndAware", "XdndEnter", "XdndPosition", "XdndLeave", "XdndDrop", "XdndStatus",
+    "XdndFinished"};
 
 } // namespace
 

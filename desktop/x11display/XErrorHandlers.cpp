@@ -26,6 +26,7 @@ std::uint64_t windowStartMs = 0;
 int linesThisWindow = 0;
 unsigned long unshown = 0;
 bool summaryAtExit = false;
+unsigned long expectedSerial = 0;
 
 void ReportUnshown() {
     if (unshown > 0) {
@@ -71,8 +72,15 @@ int RecordXErrorQuietly(Display*, XErrorEvent* error) {
     return 0;
 }
 
+void ExpectXErrorFor(unsigned long serial) {
+    expectedSerial = serial;
+}
+
 int RecordXError(Display* display, XErrorEvent* error) {
     RecordXErrorQuietly(display, error);
+    if (expectedSerial != 0 && error->serial == expectedSerial) {
+        return 0;
+    }
     // The screen may refuse a pixel read (another screen's area, a depth it cannot give):
     // that is an expected answer, not a fault worth a message.
     if (error->error_code == BadMatch && error->request_code == X_GetImage) {

@@ -10,6 +10,9 @@
 int RecordXError(Display* display, XErrorEvent* error);
 // The same without printing, for errors the caller expects (a window that may be gone).
 int RecordXErrorQuietly(Display* display, XErrorEvent* error);
+// An error for the request with this serial (one whose answer comes later, with another round
+// trip) is expected: RecordXError counts it without printing it.
+void ExpectXErrorFor(unsigned long serial);
 
 // While alive, X errors go to `handler`; the handler installed before comes back after.
 // Costs no round trip.

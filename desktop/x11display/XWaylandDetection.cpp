@@ -1,5 +1,6 @@
 #include "desktop/x11display/XWaylandDetection.h"
 
+#include "desktop/x11display/LoadedLibrary.h"
 #include "desktop/x11display/XErrorRecorder.h"
 
 #include <X11/Xlib.h>
@@ -10,26 +11,36 @@
 namespace {
 
 bool HasXWaylandOutput(Display* display) {
+    static const LoadedLibrary randr("libXrandr.so.2");
+    auto* queryExtension = randr.Find<decltype(XRRQueryExtension)>("XRRQueryExtension");
+    auto* getResources =
+        randr.Find<decltype(XRRGetScreenResourcesCurrent)>("XRRGetScreenResourcesCurrent");
+    auto* freeResources = randr.Find<decltype(XRRFreeScreenResources)>("XRRFreeScreenResources");
+    auto* getOutput = randr.Find<decltype(XRRGetOutputInfo)>("XRRGetOutputInfo");
+    auto* freeOutput = randr.Find<decltype(XRRFreeOutputInfo)>("XRRFreeOutputInfo");
+    if (queryExtension == nullptr || getResources == nullptr || freeResources == nullptr ||
+        getOutput == nullptr || freeOutput == nullptr) {
+        return false; // no libXrandr: the XWAYLAND extension alone tells
+    }
     int eventBase = 0;
     int errorBase = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
+    if (!queryExtension(display, &eventBase, &errorBase)) {
         return false;
     }
-    XRRScreenResources* resources =
-        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    XRRScreenResources* resources = getResources(display, DefaultRootWindow(display));
     if (resources == nullptr) {
         return false;
     }
     bool found = false;
     for (int i = 0; i < resources->noutput && !found; ++i) {
-        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        XRROutputInfo* output = getOutput(display, resources, resources->outputs[i]);
         if (output == nullptr) {
             continue;
         }
         found = output->name != nullptr && std::strncmp(output->name, "XWAYLAND", 8) == 0;
-        XRRFreeOutputInfo(output);
+        freeOutput(output);
     }
-    XRRFreeScreenResources(resources);
+    freeResources(resources);
     return found;
 }
 

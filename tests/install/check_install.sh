@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install 
 
 expected=(
   bin/tincturo
+  libexec/tincturo/tincturo-keeper
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man1/tincturo.1.gz
@@ -76,6 +77,13 @@ head -n 1 "$copyright" | grep -q "^Format: .*copyright-format/1.0/$" \
   || fail "the copyright file is not in Debian's machine-readable form"
 grep -q "^License: Expat$" "$copyright" || fail "the copyright file names no Expat (MIT) licence"
 gzip -t "$prefix/share/doc/tincturo/changelog.gz" 2>/dev/null || fail "changelog.gz is not gzip"
+
+# The clipboard keeper, which may run for days, maps libxcb and the C library only (and the
+# sanitizers' run-times in a sanitizer build).
+needed=$(readelf -d "$prefix/libexec/tincturo/tincturo-keeper" 2>/dev/null |
+  sed -n 's/.*Shared library: \[\(.*\)\]$/\1/p' | grep -Ev '^lib(asan|ubsan)\.' | sort | tr '\n' ' ')
+[ "$needed" = "libc.so.6 libxcb.so.1 " ] \
+  || fail "the clipboard keeper links more than libxcb and the C library: $needed"
 
 said=$(env -u DISPLAY "$prefix/bin/tincturo" --version 2>&1)
 [ "$said" = "Tincturo $version" ] || fail "the installed tincturo --version said: $said"

@@ -1,5 +1,7 @@
 #include "resources/SpectrumStrip.h"
 
+#include "resources/JpegDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +106,27 @@ TEST(SpectrumStrip, BlackFrameSurroundsTheSpectrumExactly) {
         EXPECT_EQ(Hex(strip.At(2, y)), "#000000") << "frame (2," << y << ")";
         EXPECT_EQ(Hex(strip.At(197, y)), "#000000") << "frame (197," << y << ")";
     }
+}
+
+// The program shows the pixels the build decoded; the JPEG decodes to the same on each set of
+// the decoder's routines.
+TEST(SpectrumStrip, BuiltInPixelsAreTheJpegDecoded) {
+    const std::optional<Picture> decoded = DecodeJpeg(SpectrumStripJpeg());
+    ASSERT_TRUE(decoded);
+    const Picture& strip = SpectrumStrip();
+    ASSERT_EQ(decoded->width, strip.width);
+    ASSERT_EQ(decoded->height, strip.height);
+    int differing = 0;
+    for (int y = 0; y < strip.height; ++y) {
+        for (int x = 0; x < strip.width; ++x) {
+            if (decoded->At(x, y) != strip.At(x, y)) {
+                ++differing;
+                ADD_FAILURE() << "(" << x << "," << y << ") is built in as " << Hex(strip.At(x, y))
+                              << ", decodes as " << Hex(decoded->At(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(SpectrumStrip, AllPixelsOpaque) {
