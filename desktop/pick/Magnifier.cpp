@@ -1,7 +1,6 @@
 #include "desktop/pick/Magnifier.h"
 
-#include "colour/ColorCodes.h"
-#include "desktop/pick/CodeGlyphs.h"
+#include "desktop/pick/MagnifierPicture.h"
 #include "desktop/pick/MagnifierPlacement.h"
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/screen/XImageColor.h"
@@ -10,7 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <string>
+#include <cstdlib>
 
 namespace {
 
@@ -48,9 +47,25 @@ Magnifier::Magnifier(Display* display, int screen)
         CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     magnifierWindows.push_back(window_);
     gc_ = XCreateGC(display, window_, 0, nullptr);
+    // The window shares the root's visual and depth.
+    const auto width = static_cast<unsigned>(size_.Grid());
+    const auto height = static_cast<unsigned>(size_.Grid() + size_.stripHeight);
+    picture_ = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                            ZPixmap, 0, nullptr, width, height, 32, 0);
+    if (picture_ != nullptr) {
+        picture_->data = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(picture_->bytes_per_line) * height));
+        if (picture_->data == nullptr) {
+            XDestroyImage(picture_);
+            picture_ = nullptr;
+        }
+    }
 }
 
 Magnifier::~Magnifier() {
+    if (picture_ != nullptr) {
+        XDestroyImage(picture_); // frees its data too
+    }
     XFreeGC(display_, gc_);
     if (window_ != 0) {
         XDestroyWindow(display_, window_);
@@ -179,65 +194,14 @@ void Magnifier::ReadAround(int x, int y) {
 }
 
 void Magnifier::Redraw() {
-    if (!placed_ || window_ == 0) {
+    if (!placed_ || window_ == 0 || picture_ == nullptr) {
         return;
     }
     // The magnifier shares the root's visual, so a raw screen pixel is also its drawing colour.
-    const int zoom = size_.zoom;
-    for (int row = 0; row < kCells; ++row) {
-        for (int column = 0; column < kCells; ++column) {
-            const auto& pixel = cells_[static_cast<std::size_t>(row * kCells + column)];
-            XSetForeground(display_, gc_, pixel ? *pixel : BlackPixel(display_, screen_));
-            XFillRectangle(display_, window_, gc_, column * zoom, row * zoom,
-                           static_cast<unsigned>(zoom), static_cast<unsigned>(zoom));
-        }
-    }
-    // The outline: black, with white inside it, so it shows on any colour; the middle of the
-    // centre cell keeps the pixel's colour.
-    const int centre = kRadius * zoom;
-    for (int line = 0; line < 2 * size_.outline; ++line) {
-        XSetForeground(display_, gc_,
-                       line < size_.outline ? BlackPixel(display_, screen_)
-                                            : WhitePixel(display_, screen_));
-        XDrawRectangle(display_, window_, gc_, centre + line, centre + line,
-                       static_cast<unsigned>(zoom - 1 - 2 * line),
-                       static_cast<unsigned>(zoom - 1 - 2 * line));
-    }
-    DrawCode(centre_);
+    ComposeMagnifier(
+        picture_, size_,
+        {cells_.data(), centre_, BlackPixel(display_, screen_), WhitePixel(display_, screen_)});
+    XPutImage(display_, window_, gc_, picture_, 0, 0, 0, 0, static_cast<unsigned>(picture_->width),
+              static_cast<unsigned>(picture_->height));
     XFlush(display_);
-}
-
-void Magnifier::DrawCode(TColor color) {
-    const int grid = size_.Grid();
-    XSetForeground(display_, gc_, BlackPixel(display_, screen_));
-    XFillRectangle(display_, window_, gc_, 0, grid, static_cast<unsigned>(grid),
-                   static_cast<unsigned>(size_.stripHeight));
-    if (color == clUnreadablePixel) {
-        return;
-    }
-    // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
-    const int dot = size_.glyphScale;
-    const std::string code = ColorToHtmlCode(color);
-    const int advance = kGlyphWidth * dot + size_.glyphSpacing;
-    const int textWidth = static_cast<int>(code.size()) * advance - size_.glyphSpacing;
-    int penX = (grid - textWidth) / 2;
-    const int penY = grid + (size_.stripHeight - kGlyphHeight * dot) / 2;
-    std::vector<XRectangle> dots;
-    for (const char c : code) {
-        if (const Glyph* glyph = GlyphFor(c)) {
-            for (int row = 0; row < kGlyphHeight; ++row) {
-                for (int column = 0; column < kGlyphWidth; ++column) {
-                    if ((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) {
-                        dots.push_back({static_cast<short>(penX + column * dot),
-                                        static_cast<short>(penY + row * dot),
-                                        static_cast<unsigned short>(dot),
-                                        static_cast<unsigned short>(dot)});
-                    }
-                }
-            }
-        }
-        penX += advance;
-    }
-    XSetForeground(display_, gc_, WhitePixel(display_, screen_));
-    XFillRectangles(display_, window_, gc_, dots.data(), static_cast<int>(dots.size()));
 }

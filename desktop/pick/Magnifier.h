@@ -52,8 +52,8 @@ class Magnifier {
 
   private:
     void ReadAround(int x, int y);
+    // Composes the whole window into picture_ and sends it in one request.
     void Redraw();
-    void DrawCode(TColor color);
     // Reads again where cells were unknown.
     void ReadAgainIfUnsure();
 
@@ -63,6 +63,9 @@ class Magnifier {
     MagnifierSize size_;
     Window window_ = 0; // 0 once another client has destroyed it
     GC gc_ = nullptr;
+    // The window's picture, made once at its size and composed anew for each draw; nothing if
+    // it could not be made (the window then shows nothing of its own).
+    XImage* picture_ = nullptr;
     ScreenRect bounds_;
     MonitorList monitors_;
     VacatedArea vacated_;
