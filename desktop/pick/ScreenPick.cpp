@@ -3,17 +3,20 @@
 #include "desktop/pick/Magnifier.h"
 #include "desktop/screen/PointerQuery.h"
 #include "desktop/screen/ScreenPixel.h"
+#include "desktop/screen/XImageColor.h"
 #include "desktop/x11display/DisplayOpening.h"
 #include "desktop/x11display/XErrorRecorder.h"
 #include "desktop/x11display/XWaylandDetection.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -164,7 +167,7 @@ class PickSession {
             break;
         case ButtonRelease:
             if (event.xbutton.button == Button1 && leftPressed_) {
-                return PickAt(PointerNow());
+                return PickAt(ReleasedAt(event.xbutton));
             }
             if (event.xbutton.button == Button3 && rightPressed_) {
                 return PickResult{PickOutcome::Cancelled, clUnreadablePixel, {}};
@@ -220,6 +223,18 @@ class PickSession {
     // sees where the warp of a key typed just before has put the pointer.
     PointerPlace PointerNow() { return QueryPointer(display_, root_); }
 
+    // Where the button went up: the release names its root, and so its screen. No round trip
+    // between the click and its read.
+    PointerPlace ReleasedAt(const XButtonEvent& release) {
+        for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+            if (RootWindow(display_, screen) == release.root) {
+                return {true,           screen,         release.x_root,
+                        release.y_root, release.x_root, release.y_root};
+            }
+        }
+        return PointerNow();
+    }
+
     // Shows the magnifier on the pointer's screen, beside it.
     void FollowPointer() {
         const PointerPlace pointer = PointerNow();
@@ -246,17 +261,29 @@ class PickSession {
         screen_ = pointer.screen;
         // Where the magnifier has just been, the window beneath may not have drawn yet.
         magnifier().WaitUntilRedrawn(pointer.rootX, pointer.rootY);
-        // The pointer was asked just before (a round trip): errors of earlier requests, about a
-        // magnifier another client destroyed, have gone through the pick's own handler.
         // Read afresh: the screen may have changed since the magnifier last looked.
-        const TColor color =
-            ReadScreenPixel(display_, pointer.screen, pointer.rootX, pointer.rootY);
+        const TColor color = ReadPickedPixel(pointer);
         if (color == clUnreadablePixel) {
             return {PickOutcome::Failed, color,
                     "cannot read the pixel at " + std::to_string(pointer.rootX) + "," +
                         std::to_string(pointer.rootY)};
         }
         return {PickOutcome::Picked, color, {}};
+    }
+
+    // Under the pick's own error handler, still installed: errors of earlier requests about a
+    // magnifier another client destroyed, which this round trip may bring, stay quiet; a refused
+    // read is recorded as ever.
+    TColor ReadPickedPixel(const PointerPlace& pointer) {
+        XImage* image = XGetImage(display_, RootWindow(display_, pointer.screen), pointer.rootX,
+                                  pointer.rootY, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return clUnreadablePixel;
+        }
+        const TColor color =
+            ColorOfImagePixel(display_, pointer.screen, image, XGetPixel(image, 0, 0));
+        XDestroyImage(image);
+        return color;
     }
 
     bool NextEventIsMotion() {
@@ -299,7 +326,8 @@ class PickSession {
 
 } // namespace
 
-PickResult PickFromScreen(int lostDisplayStatus) {
+PickResult PickFromScreen(int lostDisplayStatus,
+                          const std::function<void(const PickResult&)>& decided) {
     const DisplayOpening opening = OpenDisplay(lostDisplayStatus);
     if (opening.display == nullptr) {
         return {PickOutcome::Failed, clUnreadablePixel, opening.reason};
@@ -328,6 +356,9 @@ PickResult PickFromScreen(int lostDisplayStatus) {
         // Another client may destroy the magnifier: its errors are no news.
         const ScopedXErrorRecording quietAboutTheMagnifier(Magnifier::FilterErrors);
         result = PickSession(d, root).Run();
+        if (decided) {
+            decided(result);
+        }
         XSync(d, False);
     }
     // The grabs end with the connection; say so now, so the next click goes to its window.

@@ -1,10 +1,11 @@
 // The magnifier's picture is written straight into the image's bytes: every layout a server may
 // ask for must read back, through Xlib's own reader, as the pixels written and no others.
+// Before Xlib, whose None macro would clash with GoogleTest's own.
+#include <gtest/gtest.h>
+
 #include "desktop/pick/MagnifierPicture.h"
 
 #include <X11/Xutil.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,7 @@ TEST(MagnifierPictureTest, SpansReadBackAsWrittenInEveryLayoutAndAreClippedToThe
     };
     constexpr int kWidth = 7;
     constexpr int kHeight = 3;
+    constexpr int kBytesPerLine = 32; // 7 pixels of up to 32 bits
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.bitsPerPixel
                                         << " bits, byte order " << c.byteOrder);
@@ -40,7 +42,7 @@ TEST(MagnifierPictureTest, SpansReadBackAsWrittenInEveryLayoutAndAreClippedToThe
         image.bitmap_pad = 32;
         image.depth = c.depth;
         image.bits_per_pixel = c.bitsPerPixel;
-        image.bytes_per_line = 16;
+        image.bytes_per_line = kBytesPerLine;
         ASSERT_NE(XInitImage(&image), 0);
         const unsigned long pixel = 0x3A5B7C1DUL & ((1UL << c.depth) - 1);
 
@@ -56,7 +58,7 @@ TEST(MagnifierPictureTest, SpansReadBackAsWrittenInEveryLayoutAndAreClippedToThe
                 EXPECT_EQ(XGetPixel(&image, x, y), filled ? pixel : 0UL) << x << "," << y;
             }
         }
-        EXPECT_EQ(data[(16 * kHeight) / 4], 0u) << "written past the last row";
+        EXPECT_EQ(data[(kBytesPerLine * kHeight) / 4], 0u) << "written past the last row";
     }
 }
 
