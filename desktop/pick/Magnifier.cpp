@@ -9,7 +9,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -80,7 +82,8 @@ void Magnifier::Follow(int x, int y) {
     const ScreenRect place =
         PlaceMagnifier(monitor, x, y, size_.OuterWidth(), size_.OuterHeight(), kRadius, size_.gap);
     // Moved before the read, so the read never finds the magnifier in the square it shows.
-    if (!placed_) {
+    const bool shown = !placed_;
+    if (shown) {
         XMoveWindow(display_, window_, place.left, place.top);
         XMapRaised(display_, window_);
     } else if (place != *placed_) {
@@ -93,8 +96,11 @@ void Magnifier::Follow(int x, int y) {
         vacated_.Left(*placed_, place);
     }
     placed_ = place;
-    ReadAround(x, y);
-    Redraw();
+    const bool asked = ReadAround(x, y);
+    // The window keeps its content as it moves; the move itself must still go out.
+    if (!Redraw(shown) && !asked) {
+        XFlush(display_);
+    }
 }
 
 void Magnifier::Hide() {
@@ -119,7 +125,7 @@ bool Magnifier::Handle(const XEvent& event) {
         return false;
     }
     if (event.type == Expose && event.xexpose.count == 0) {
-        Redraw();
+        Redraw(true);
     } else if (event.type == DestroyNotify) {
         // Gone: nothing may name it again. Where it was is left to the window beneath.
         window_ = 0;
@@ -146,11 +152,11 @@ void Magnifier::Settle() {
 void Magnifier::ReadAgainIfUnsure() {
     if (unsure_ && placed_) {
         ReadAround(readX_, readY_);
-        Redraw();
+        Redraw(false);
     }
 }
 
-void Magnifier::ReadAround(int x, int y) {
+bool Magnifier::ReadAround(int x, int y) {
     cells_.fill(std::nullopt);
     centre_ = clUnreadablePixel;
     readX_ = x;
@@ -162,7 +168,7 @@ void Magnifier::ReadAround(int x, int y) {
     const int right = std::min(x + kRadius + 1, bounds_.width);
     const int bottom = std::min(y + kRadius + 1, bounds_.height);
     if (left >= right || top >= bottom) {
-        return;
+        return false;
     }
     const ScreenRect square{left, top, right - left, bottom - top};
     vacated_.Expire();
@@ -175,33 +181,60 @@ void Magnifier::ReadAround(int x, int y) {
     XImage* image = XGetImage(display_, root_, left, top, static_cast<unsigned>(right - left),
                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return;
+        return true;
     }
+    // The usual layout, 32 bits in our byte order, read without a look at the layout per pixel.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == kHostImageByteOrder;
+    const unsigned long depthMask = image->depth >= 32 ? ~0UL : (1UL << image->depth) - 1;
     for (int row = top; row < bottom; ++row) {
+        const char* line =
+            image->data + static_cast<std::ptrdiff_t>(row - top) * image->bytes_per_line;
         for (int column = left; column < right; ++column) {
             // Still the magnifier's old picture, perhaps: unknown until redrawn.
             if (unsure_ && vacated_.Holds(column, row)) {
                 continue;
             }
             const int cell = (row - y + kRadius) * kCells + (column - x + kRadius);
-            cells_[static_cast<std::size_t>(cell)] = XGetPixel(image, column - left, row - top);
+            unsigned long pixel = 0;
+            if (words) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, line + 4 * (column - left), sizeof word);
+                pixel = word & depthMask;
+            } else {
+                pixel = ReadImagePixel(image, column - left, row - top);
+            }
+            cells_[static_cast<std::size_t>(cell)] = pixel;
         }
     }
     if (const auto& centre = cells_[kRadius * kCells + kRadius]) {
         centre_ = ColorOfImagePixel(display_, screen_, image, *centre);
     }
     XDestroyImage(image);
+    return true;
 }
 
-void Magnifier::Redraw() {
+bool Magnifier::Redraw(bool whole) {
     if (!placed_ || window_ == 0 || picture_ == nullptr) {
-        return;
+        return false;
     }
     // The magnifier shares the root's visual, so a raw screen pixel is also its drawing colour.
-    ComposeMagnifier(
-        picture_, size_,
-        {cells_.data(), centre_, BlackPixel(display_, screen_), WhitePixel(display_, screen_)});
-    XPutImage(display_, window_, gc_, picture_, 0, 0, 0, 0, static_cast<unsigned>(picture_->width),
-              static_cast<unsigned>(picture_->height));
+    const unsigned long black = BlackPixel(display_, screen_);
+    const unsigned long white = WhitePixel(display_, screen_);
+    const MagnifierPicture drawn{drawnCells_.data(), drawnCentre_, black, white};
+    ImageRows rows = ComposeMagnifier(picture_, size_, {cells_.data(), centre_, black, white},
+                                      composed_ ? &drawn : nullptr);
+    composed_ = true;
+    drawnCells_ = cells_;
+    drawnCentre_ = centre_;
+    if (whole) {
+        rows = {0, picture_->height};
+    }
+    if (rows.Empty()) {
+        return false;
+    }
+    XPutImage(display_, window_, gc_, picture_, 0, rows.top, 0, rows.top,
+              static_cast<unsigned>(picture_->width),
+              static_cast<unsigned>(rows.bottom - rows.top));
     XFlush(display_);
+    return true;
 }

@@ -14,20 +14,201 @@
 
 namespace {
 
-constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+std::uint32_t Swapped(std::uint32_t value) {
+    return __builtin_bswap32(value);
+}
+std::uint16_t Swapped(std::uint16_t value) {
+    return __builtin_bswap16(value);
+}
 
 template <typename Word> void FillWords(char* at, int count, Word value) {
     std::fill_n(reinterpret_cast<Word*>(at), count, value);
 }
 
-// Copies row `from` onto the `count` rows from `to`, clipped to the image.
-void CopyRow(XImage* image, int from, int to, int count) {
-    const std::size_t length = static_cast<std::size_t>(image->bytes_per_line);
-    const char* source = image->data + static_cast<std::ptrdiff_t>(from) * image->bytes_per_line;
-    for (int y = std::max(to, 0); y < std::min(to + count, image->height); ++y) {
-        std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, source,
-                    length);
+// Copies row `from` onto the `count` rows below it, clipped to the image. Each copy doubles
+// the rows already done, so a band takes a few block copies instead of one per row.
+void CopyRowDown(XImage* image, int from, int count) {
+    const int last = std::min(from + count, image->height - 1);
+    if (from < 0 || from >= last) {
+        return;
     }
+    const std::size_t line = static_cast<std::size_t>(image->bytes_per_line);
+    char* source = image->data + static_cast<std::ptrdiff_t>(from) * image->bytes_per_line;
+    const int rows = last - from + 1;
+    for (int done = 1; done < rows;) {
+        const int now = std::min(done, rows - done);
+        std::memcpy(source + static_cast<std::size_t>(done) * line, source,
+                    static_cast<std::size_t>(now) * line);
+        done += now;
+    }
+}
+
+// Writes spans through FillImageSpan: any layout.
+struct AnyLayout {
+    XImage* image;
+
+    void Fill(int x, int y, int count, unsigned long pixel) const {
+        FillImageSpan(image, x, y, count, pixel);
+    }
+
+    // Row `y`: the cells one after the other, `zoom` pixels each, unknown ones in `black`.
+    void Band(int y, int zoom, const std::optional<unsigned long>* cells,
+              unsigned long black) const {
+        for (int column = 0; column < kMagnifiedCells; ++column) {
+            const auto& pixel = cells[column];
+            Fill(column * zoom, y, zoom, pixel ? *pixel : black);
+        }
+    }
+};
+
+// Writes spans of one pixel size straight into the bytes, inlined into the compose.
+template <typename Word> struct WordLayout {
+    XImage* image;
+    bool swap;
+
+    void Fill(int x, int y, int count, unsigned long pixel) const {
+        const int from = std::max(x, 0);
+        const int to = std::min(x + count, image->width);
+        if (y < 0 || y >= image->height || from >= to) {
+            return;
+        }
+        auto value = static_cast<Word>(pixel);
+        if (swap) {
+            value = Swapped(value);
+        }
+        FillWords(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line +
+                      static_cast<std::ptrdiff_t>(from) * static_cast<int>(sizeof(Word)),
+                  to - from, value);
+    }
+
+    void Band(int y, int zoom, const std::optional<unsigned long>* cells,
+              unsigned long black) const {
+        if (y < 0 || y >= image->height || kMagnifiedCells * zoom > image->width) {
+            return;
+        }
+        auto* at = reinterpret_cast<Word*>(image->data +
+                                           static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+        for (int column = 0; column < kMagnifiedCells; ++column) {
+            auto value = static_cast<Word>(cells[column] ? *cells[column] : black);
+            if (swap) {
+                value = Swapped(value);
+            }
+            for (int i = 0; i < zoom; ++i) {
+                *at++ = value;
+            }
+        }
+    }
+};
+
+bool SameCells(const MagnifierPicture& a, const MagnifierPicture& b, int row) {
+    const int first = row * kMagnifiedCells;
+    return std::equal(a.cells + first, a.cells + first + kMagnifiedCells, b.cells + first);
+}
+
+template <typename Layout>
+ImageRows Compose(const Layout& layout, const MagnifierSize& size, const MagnifierPicture& picture,
+                  const MagnifierPicture* before) {
+    XImage* image = layout.image;
+    const int zoom = size.zoom;
+    const int grid = size.Grid();
+    const int dot = size.glyphScale;
+    const int penY = grid + (size.stripHeight - kGlyphHeight * dot) / 2;
+    // Where the text lies within the black strip, a row of dots is one line written and copied
+    // down; where it reaches past it (into the cells, at the smallest sizes), every line is
+    // written, and nothing is written anew by parts.
+    const bool withinStrip = penY >= grid && penY + kGlyphHeight * dot <= grid + size.stripHeight;
+    if (before != nullptr &&
+        (!withinStrip || before->black != picture.black || before->white != picture.white)) {
+        before = nullptr;
+    }
+    ImageRows written{image->height, 0};
+    const auto wrote = [&](int top, int bottom) {
+        written.top = std::min(written.top, top);
+        written.bottom = std::max(written.bottom, bottom);
+    };
+
+    // Each band of cells is one row written and copied down.
+    for (int row = 0; row < kMagnifiedCells; ++row) {
+        if (before != nullptr && SameCells(picture, *before, row)) {
+            continue;
+        }
+        const int top = row * zoom;
+        layout.Band(top, zoom, picture.cells + row * kMagnifiedCells, picture.black);
+        CopyRowDown(image, top, zoom - 1);
+        wrote(top, top + zoom);
+        if (row != kMagnifiedRadius) {
+            continue;
+        }
+        // The outline: black, with white inside it, so it shows on any colour; the middle of
+        // the centre cell keeps the pixel's colour.
+        const int centre = kMagnifiedRadius * zoom;
+        for (int line = 0; line < 2 * size.outline; ++line) {
+            const int first = centre + line;
+            const int last = centre + zoom - 1 - line;
+            if (last < first) {
+                break;
+            }
+            const unsigned long colour = line < size.outline ? picture.black : picture.white;
+            layout.Fill(first, first, last - first + 1, colour);
+            layout.Fill(first, last, last - first + 1, colour);
+            for (int y = first + 1; y < last; ++y) {
+                layout.Fill(first, y, 1, colour);
+                layout.Fill(last, y, 1, colour);
+            }
+        }
+    }
+
+    if (before != nullptr && before->centre == picture.centre) {
+        return written;
+    }
+    layout.Fill(0, grid, grid, picture.black);
+    CopyRowDown(image, grid, size.stripHeight - 1);
+    wrote(grid, grid + size.stripHeight);
+    if (picture.centre == clUnreadablePixel) {
+        return written;
+    }
+    // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
+    const std::string code = ColorToHtmlCode(picture.centre);
+    std::array<const Glyph*, 16> glyphs{};
+    const std::size_t length = std::min(code.size(), glyphs.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        glyphs[i] = GlyphFor(code[i]);
+    }
+    const int advance = kGlyphWidth * dot + size.glyphSpacing;
+    const int left = (grid - (static_cast<int>(code.size()) * advance - size.glyphSpacing)) / 2;
+    for (int row = 0; row < kGlyphHeight; ++row) {
+        const int top = penY + row * dot;
+        for (int line = 0; line < (withinStrip ? 1 : dot); ++line) {
+            for (std::size_t i = 0; i < length; ++i) {
+                if (glyphs[i] == nullptr) {
+                    continue;
+                }
+                const unsigned bits = (*glyphs[i])[static_cast<std::size_t>(row)];
+                const int penX = left + static_cast<int>(i) * advance;
+                // Runs of set dots, each one span.
+                for (int column = 0; column < kGlyphWidth;) {
+                    if ((bits >> (kGlyphWidth - 1 - column) & 1) == 0) {
+                        ++column;
+                        continue;
+                    }
+                    int end = column + 1;
+                    while (end < kGlyphWidth && (bits >> (kGlyphWidth - 1 - end) & 1) != 0) {
+                        ++end;
+                    }
+                    layout.Fill(penX + column * dot, top + line, (end - column) * dot,
+                                picture.white);
+                    column = end;
+                }
+            }
+        }
+        if (withinStrip) {
+            CopyRowDown(image, top, dot - 1);
+        }
+    }
+    if (!withinStrip) {
+        wrote(std::max(penY, 0), std::min(penY + kGlyphHeight * dot, image->height));
+    }
+    return written;
 }
 
 } // namespace
@@ -40,7 +221,7 @@ void FillImageSpan(XImage* image, int x, int y, int count, unsigned long pixel) 
     }
     count = to - from;
     char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
-    const bool swap = image->byte_order != kHostByteOrder;
+    const bool swap = image->byte_order != kHostImageByteOrder;
     switch (image->bits_per_pixel) {
     case 32: {
         const auto value = static_cast<std::uint32_t>(pixel);
@@ -76,82 +257,15 @@ void FillImageSpan(XImage* image, int x, int y, int count, unsigned long pixel) 
     }
 }
 
-void ComposeMagnifier(XImage* image, const MagnifierSize& size, const MagnifierPicture& picture) {
-    const int zoom = size.zoom;
-    const int grid = size.Grid();
-    // Each band of cells is one row written and copied down.
-    for (int row = 0; row < kMagnifiedCells; ++row) {
-        const int top = row * zoom;
-        for (int column = 0; column < kMagnifiedCells; ++column) {
-            const auto& pixel = picture.cells[row * kMagnifiedCells + column];
-            FillImageSpan(image, column * zoom, top, zoom, pixel ? *pixel : picture.black);
-        }
-        CopyRow(image, top, top + 1, zoom - 1);
-    }
-    // The outline: black, with white inside it, so it shows on any colour; the middle of the
-    // centre cell keeps the pixel's colour.
-    const int centre = kMagnifiedRadius * zoom;
-    for (int line = 0; line < 2 * size.outline; ++line) {
-        const int first = centre + line;
-        const int last = centre + zoom - 1 - line;
-        if (last < first) {
-            break;
-        }
-        const unsigned long colour = line < size.outline ? picture.black : picture.white;
-        FillImageSpan(image, first, first, last - first + 1, colour);
-        FillImageSpan(image, first, last, last - first + 1, colour);
-        for (int y = first + 1; y < last; ++y) {
-            FillImageSpan(image, first, y, 1, colour);
-            FillImageSpan(image, last, y, 1, colour);
-        }
-    }
-
-    FillImageSpan(image, 0, grid, grid, picture.black);
-    CopyRow(image, grid, grid + 1, size.stripHeight - 1);
-    if (picture.centre == clUnreadablePixel) {
-        return;
-    }
-    // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
-    const int dot = size.glyphScale;
-    const std::string code = ColorToHtmlCode(picture.centre);
-    std::array<const Glyph*, 16> glyphs{};
-    const std::size_t length = std::min(code.size(), glyphs.size());
-    for (std::size_t i = 0; i < length; ++i) {
-        glyphs[i] = GlyphFor(code[i]);
-    }
-    const int advance = kGlyphWidth * dot + size.glyphSpacing;
-    const int left = (grid - (static_cast<int>(code.size()) * advance - size.glyphSpacing)) / 2;
-    const int penY = grid + (size.stripHeight - kGlyphHeight * dot) / 2;
-    // Where the text lies within the black strip, a row of dots is one line written and copied
-    // down; where it reaches past it, every line is written.
-    const bool withinStrip = penY >= grid && penY + kGlyphHeight * dot <= grid + size.stripHeight;
-    for (int row = 0; row < kGlyphHeight; ++row) {
-        const int top = penY + row * dot;
-        for (int line = 0; line < (withinStrip ? 1 : dot); ++line) {
-            for (std::size_t i = 0; i < length; ++i) {
-                if (glyphs[i] == nullptr) {
-                    continue;
-                }
-                const unsigned bits = (*glyphs[i])[static_cast<std::size_t>(row)];
-                const int penX = left + static_cast<int>(i) * advance;
-                // Runs of set dots, each one span.
-                for (int column = 0; column < kGlyphWidth;) {
-                    if ((bits >> (kGlyphWidth - 1 - column) & 1) == 0) {
-                        ++column;
-                        continue;
-                    }
-                    int end = column + 1;
-                    while (end < kGlyphWidth && (bits >> (kGlyphWidth - 1 - end) & 1) != 0) {
-                        ++end;
-                    }
-                    FillImageSpan(image, penX + column * dot, top + line, (end - column) * dot,
-                                  picture.white);
-                    column = end;
-                }
-            }
-        }
-        if (withinStrip) {
-            CopyRow(image, top, top + 1, dot - 1);
-        }
+ImageRows ComposeMagnifier(XImage* image, const MagnifierSize& size,
+                           const MagnifierPicture& picture, const MagnifierPicture* before) {
+    const bool swap = image->byte_order != kHostImageByteOrder;
+    switch (image->bits_per_pixel) {
+    case 32:
+        return Compose(WordLayout<std::uint32_t>{image, swap}, size, picture, before);
+    case 16:
+        return Compose(WordLayout<std::uint16_t>{image, swap}, size, picture, before);
+    default:
+        return Compose(AnyLayout{image}, size, picture, before);
     }
 }
