@@ -93,12 +93,40 @@ template <typename Word> struct WordLayout {
             if (swap) {
                 value = Swapped(value);
             }
-            for (int i = 0; i < zoom; ++i) {
-                *at++ = value;
-            }
+            at = std::fill_n(at, zoom, value);
         }
     }
 };
+
+// The runs of set dots in one row of a glyph, left to right, each written as one span.
+struct DotRuns {
+    int count = 0;
+    std::array<int, (kGlyphWidth + 1) / 2> start{};
+    std::array<int, (kGlyphWidth + 1) / 2> length{};
+};
+
+// For every row pattern, its runs: found once, not bit by bit at each compose.
+constexpr std::array<DotRuns, 1U << kGlyphWidth> kDotRuns = [] {
+    std::array<DotRuns, 1U << kGlyphWidth> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits) {
+        DotRuns& runs = table[bits];
+        for (int column = 0; column < kGlyphWidth;) {
+            if ((bits >> (kGlyphWidth - 1 - column) & 1) == 0) {
+                ++column;
+                continue;
+            }
+            int end = column + 1;
+            while (end < kGlyphWidth && (bits >> (kGlyphWidth - 1 - end) & 1) != 0) {
+                ++end;
+            }
+            runs.start[static_cast<std::size_t>(runs.count)] = column;
+            runs.length[static_cast<std::size_t>(runs.count)] = end - column;
+            ++runs.count;
+            column = end;
+        }
+    }
+    return table;
+}();
 
 bool SameCells(const MagnifierPicture& a, const MagnifierPicture& b, int row) {
     const int first = row * kMagnifiedCells;
@@ -161,10 +189,21 @@ ImageRows Compose(const Layout& layout, const MagnifierSize& size, const Magnifi
     if (before != nullptr && before->centre == picture.centre) {
         return written;
     }
-    layout.Fill(0, grid, grid, picture.black);
-    CopyRowDown(image, grid, size.stripHeight - 1);
-    wrote(grid, grid + size.stripHeight);
+    // By parts, the strip's rows above and below the text are black already: only the text's
+    // rows are written again.
+    const int textHeight = kGlyphHeight * dot;
+    if (before == nullptr) {
+        layout.Fill(0, grid, grid, picture.black);
+        CopyRowDown(image, grid, size.stripHeight - 1);
+        wrote(grid, grid + size.stripHeight);
+    } else {
+        wrote(penY, penY + textHeight);
+    }
     if (picture.centre == clUnreadablePixel) {
+        if (before != nullptr) {
+            layout.Fill(0, penY, grid, picture.black);
+            CopyRowDown(image, penY, textHeight - 1);
+        }
         return written;
     }
     // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
@@ -179,25 +218,19 @@ ImageRows Compose(const Layout& layout, const MagnifierSize& size, const Magnifi
     for (int row = 0; row < kGlyphHeight; ++row) {
         const int top = penY + row * dot;
         for (int line = 0; line < (withinStrip ? 1 : dot); ++line) {
+            if (before != nullptr) {
+                layout.Fill(0, top + line, grid, picture.black);
+            }
             for (std::size_t i = 0; i < length; ++i) {
                 if (glyphs[i] == nullptr) {
                     continue;
                 }
-                const unsigned bits = (*glyphs[i])[static_cast<std::size_t>(row)];
+                const DotRuns& runs =
+                    kDotRuns[(*glyphs[i])[static_cast<std::size_t>(row)] & (kDotRuns.size() - 1)];
                 const int penX = left + static_cast<int>(i) * advance;
-                // Runs of set dots, each one span.
-                for (int column = 0; column < kGlyphWidth;) {
-                    if ((bits >> (kGlyphWidth - 1 - column) & 1) == 0) {
-                        ++column;
-                        continue;
-                    }
-                    int end = column + 1;
-                    while (end < kGlyphWidth && (bits >> (kGlyphWidth - 1 - end) & 1) != 0) {
-                        ++end;
-                    }
-                    layout.Fill(penX + column * dot, top + line, (end - column) * dot,
+                for (int run = 0; run < runs.count; ++run) {
+                    layout.Fill(penX + runs.start[run] * dot, top + line, runs.length[run] * dot,
                                 picture.white);
-                    column = end;
                 }
             }
         }
