@@ -35,13 +35,31 @@ std::optional<std::string> CopyPickedLine(const std::string& code, bool withX) {
     return withX ? std::nullopt : failure;
 }
 
+// A line that did not reach its reader is no pick: a script must not take it for one.
+bool WriteLine(const std::string& code) {
+    const std::string line = code + '\n';
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::perror("tincturo: cannot write the picked colour");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnreadable) {
     // A Wayland desktop without XWayland: the portal needs no X.
     const bool withX = HasXDisplay() || !OnWaylandDesktop() || !whenScreenUnreadable;
-    PickResult result = withX ? PickFromScreen(kPickExitFailed)
-                              : PickResult{PickOutcome::ScreenUnreadable, clUnreadablePixel, {}};
+    // Written as soon as the colour is known, before the grabs end and the connection closes.
+    std::optional<bool> written;
+    PickResult result =
+        withX ? PickFromScreen(kPickExitFailed,
+                               [&](const PickResult& decided) {
+                                   if (decided.outcome == PickOutcome::Picked) {
+                                       written = WriteLine(PickedColorLine(decided.color, format));
+                                   }
+                               })
+              : PickResult{PickOutcome::ScreenUnreadable, clUnreadablePixel, {}};
     if (result.outcome == PickOutcome::ScreenUnreadable) {
         if (whenScreenUnreadable) {
             result = whenScreenUnreadable();
@@ -53,10 +71,10 @@ int RunPickMode(PickFormat format, bool copy, const FallbackPick& whenScreenUnre
     switch (result.outcome) {
     case PickOutcome::Picked: {
         const std::string code = PickedColorLine(result.color, format);
-        const std::string line = code + '\n';
-        // A line that did not reach its reader is no pick: a script must not take it for one.
-        if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-            std::perror("tincturo: cannot write the picked colour");
+        if (!written) {
+            written = WriteLine(code);
+        }
+        if (!*written) {
             return kPickExitFailed;
         }
         if (copy) {

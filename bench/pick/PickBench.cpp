@@ -8,6 +8,8 @@
 // - Click to output: with the pick running (grab seen), the left button is pressed and then
 //   released with XTest; from right before the release is sent until the printed line has come
 //   through the pipe on the pick's standard output. The line must be the colour on the screen.
+//   The bare grab program, which prints the pixel under the release, is the reference; the two
+//   alternate run by run.
 // - CPU per pointer move: with the pick running, the pointer moved one pixel at a time, paced so
 //   every move is its own event, and the program's CPU time (schedstat) over the moves divided
 //   by their count; then the pointer rests and the program's wake-ups and CPU are counted.
@@ -15,6 +17,10 @@
 // - Instructions to grab (with --valgrind): the pick and the bare grab once more each under
 //   callgrind, ended by SIGTERM as soon as the grab is seen; every instruction executed to that
 //   point, the waits on the X server (poll) and the request flushes (writev).
+// - Instructions per pointer move (with --valgrind): the pick under callgrind twice, once with
+//   kCountedMoves one-pixel moves, each followed through (the magnifier seen moving) before the
+//   next, and once with none; both end with a click. The difference of their instructions,
+//   and of their calls of Xlib's drawing functions, divided by the moves.
 //
 //   tincturo_bench_pick --program PATH --raw PATH [--grabc PATH] [--runs N] [--valgrind PATH]
 
@@ -38,6 +44,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,8 +55,11 @@ constexpr int kHeight = 1024;
 constexpr unsigned long kScreenColor = 0x336699;
 constexpr const char* kScreenLine = "#336699\n";
 constexpr double kGrabTimeoutMs = 10000;
-constexpr double kExecToGrabTarget = 1.5; // x the bare grab
-constexpr double kClickTargetMs = 5;
+constexpr double kExecToGrabTarget = 1.5;         // x the bare grab
+constexpr double kInstructionsToGrabTarget = 1.2; // x the bare grab
+constexpr double kClickTarget = 1.2;              // x the bare grab
+constexpr long long kMoveInstructionsTarget = 20000;
+constexpr int kCountedMoves = 100;
 constexpr int kMoves = 400;
 constexpr double kMovePaceMs = 4;
 constexpr double kRestSeconds = 5;
@@ -137,6 +147,8 @@ class GrabWatcher {
         }
     }
 
+    Window Id() const { return window_; }
+
     void Drain() {
         XSync(display_, False);
         while (XPending(display_) > 0) {
@@ -205,7 +217,7 @@ struct RunningPick {
     }
 };
 
-bool StartPick(BenchDesktop& desktop, GrabWatcher& watcher, const std::string& program,
+bool StartPick(BenchDesktop& desktop, GrabWatcher& watcher, const std::vector<std::string>& argv,
                RunningPick& pick) {
     watcher.Drain();
     pick.fifo = "/tmp/tincturo-bench-pick-" + std::to_string(getpid());
@@ -216,8 +228,8 @@ bool StartPick(BenchDesktop& desktop, GrabWatcher& watcher, const std::string& p
     }
     // Opened for reading first, so the child's open for writing does not block.
     pick.output = open(pick.fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    pick.pid = SpawnChildWithOutputs({program, "--pick"}, {"DISPLAY=" + desktop.DisplayName()},
-                                     pick.fifo, desktop.ProgramLog());
+    pick.pid = SpawnChildWithOutputs(argv, {"DISPLAY=" + desktop.DisplayName()}, pick.fifo,
+                                     desktop.ProgramLog());
     if (pick.output < 0 || pick.pid < 0 || !watcher.WaitForGrab(true)) {
         std::fprintf(stderr, "pick: the pick did not start or grab\n");
         return false;
@@ -251,9 +263,9 @@ std::string ReadLine(int fd, double timeoutMs) {
 
 // One run of click to output, in ms; nothing when the line is missing or wrong.
 std::optional<double> ClickToOutput(BenchDesktop& desktop, GrabWatcher& watcher,
-                                    const std::string& program) {
+                                    const std::vector<std::string>& argv) {
     RunningPick pick;
-    if (!StartPick(desktop, watcher, program, pick)) {
+    if (!StartPick(desktop, watcher, argv, pick)) {
         return std::nullopt;
     }
     Display* display = desktop.XDisplay();
@@ -281,7 +293,7 @@ struct MoveCost {
 std::optional<MoveCost> MeasureMoves(BenchDesktop& desktop, GrabWatcher& watcher,
                                      const std::string& program) {
     RunningPick pick;
-    if (!StartPick(desktop, watcher, program, pick)) {
+    if (!StartPick(desktop, watcher, {program, "--pick"}, pick)) {
         return std::nullopt;
     }
     SleepMs(300); // the magnifier shown
@@ -344,6 +356,97 @@ std::optional<CallgrindCounts> CountToGrab(BenchDesktop& desktop, GrabWatcher& w
     std::fprintf(stderr, "  %-16s %lld instructions, %lld waits, %lld flushes\n", argv[0].c_str(),
                  counts->instructions, counts->waits, counts->flushes);
     return counts;
+}
+
+// The next MapNotify or ConfigureNotify among the root's children other than `except`; false
+// on a timeout. Other events are dropped.
+bool WaitForChildChange(Display* display, Window except, int type, double timeoutMs) {
+    const double deadline = MonotonicMs() + timeoutMs;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == type && event.type == MapNotify && event.xmap.window != except) {
+                return true;
+            }
+            if (event.type == type && event.type == ConfigureNotify &&
+                event.xconfigure.window != except) {
+                return true;
+            }
+        }
+        const double left = deadline - MonotonicMs();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left) + 1);
+    }
+}
+
+// True once `pid` has ended by itself within timeoutMs (and is reaped); false otherwise.
+bool WaitForExit(pid_t pid, double timeoutMs) {
+    const double deadline = MonotonicMs() + timeoutMs;
+    while (MonotonicMs() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return true;
+        }
+        SleepMs(5);
+    }
+    return false;
+}
+
+// The pick under callgrind with `moves` one-pixel moves, each followed through before the next
+// (the magnifier seen moving), ended by a click.
+std::optional<CallgrindCounts> CountMoves(BenchDesktop& desktop, GrabWatcher& watcher,
+                                          const std::string& valgrind, const std::string& program,
+                                          int moves) {
+    Display* display = desktop.XDisplay();
+    const Window root = DefaultRootWindow(display);
+    desktop.MovePointer(kWidth / 2, kHeight / 2);
+    watcher.Drain();
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const std::string output = "/tmp/tincturo-bench-pick-moves-" + std::to_string(getpid());
+    const LaunchedProgram launched = LaunchProgram(
+        UnderCallgrind(valgrind, output, {program, "--pick"}), desktop.DisplayName(), "");
+    bool followed = launched.failure.empty() &&
+                    watcher.WaitForGrab(true, kCallgrindTimeoutMs).has_value() &&
+                    WaitForChildChange(display, watcher.Id(), MapNotify, kCallgrindTimeoutMs);
+    for (int i = 0; followed && i < moves; ++i) {
+        desktop.MovePointer(kWidth / 2 + 1 + i, kHeight / 2);
+        followed = WaitForChildChange(display, watcher.Id(), ConfigureNotify, kCallgrindTimeoutMs);
+    }
+    XSelectInput(display, root, NoEventMask);
+    if (followed) {
+        Click(desktop);
+        followed = WaitForExit(launched.pid, kCallgrindGraceMs);
+    }
+    if (!followed) {
+        EndProgram(launched.pid, kCallgrindGraceMs);
+    }
+    watcher.WaitForGrab(false);
+    std::optional<CallgrindCounts> counts = ReadCallgrindCounts(output);
+    std::remove(output.c_str());
+    if (!followed || !counts) {
+        std::fprintf(stderr, "pick: under callgrind the magnifier did not follow %d moves\n",
+                     moves);
+        return std::nullopt;
+    }
+    std::fprintf(stderr, "  %d moves: %lld instructions, XPutImage %lld\n", moves,
+                 counts->instructions, counts->CallsOf("XPutImage"));
+    return counts;
+}
+
+// Xlib's calls that draw, other than the one image request.
+long long OtherDrawingCalls(const CallgrindCounts& c) {
+    long long calls = 0;
+    for (const char* name :
+         {"XFillRectangle", "XFillRectangles", "XDrawRectangle", "XDrawRectangles", "XDrawLine",
+          "XDrawLines", "XDrawSegments", "XDrawPoint", "XDrawPoints", "XDrawString",
+          "XDrawImageString", "XCopyArea", "XClearArea", "XftDrawString8", "XftDrawRect"}) {
+        calls += c.CallsOf(name);
+    }
+    return calls;
 }
 
 std::string MsFigure(const Summary& s) {
@@ -423,33 +526,66 @@ int main(int argc, char** argv) {
             return Millions(c.instructions) + " (callgrind), " + std::to_string(c.waits) +
                    " waits (poll), " + std::to_string(c.flushes) + " flushes (writev)";
         };
+        const double grabRatio = ratio(pick->instructions, bare->instructions);
         PrintRow(
-            "Instructions to grab, tincturo --pick", figure(*pick), "",
-            Fixed(ratio(pick->instructions, bare->instructions), 2) + "x bare grab (round trips " +
+            "Instructions to grab, tincturo --pick", figure(*pick), "<= 1.2x bare grab",
+            Fixed(grabRatio, 2) + "x bare grab (round trips " +
                 Fixed(ratio(pick->waits, bare->waits), 2) + "x; wall " +
                 Fixed(Summarise(candidates[0].ms).median / Summarise(candidates[1].ms).median, 2) +
                 "x, CPU " +
                 Fixed(Summarise(candidates[0].cpuMs).median / Summarise(candidates[1].cpuMs).median,
                       2) +
-                "x)");
+                "x)" + (grabRatio <= kInstructionsToGrabTarget ? ": met" : ": MISSED"));
         PrintRow("Instructions to grab, bare Xlib grab", figure(*bare), "", "reference");
-    }
 
-    std::vector<double> clicks;
-    for (int run = -1; run < options.runs; ++run) {
-        const std::optional<double> ms = ClickToOutput(desktop, watcher, options.program);
-        if (!ms) {
-            PrintRow("Click to output", "no or wrong line", "", "INVALID");
+        const auto still = CountMoves(desktop, watcher, options.valgrind, options.program, 0);
+        const auto moved =
+            CountMoves(desktop, watcher, options.valgrind, options.program, kCountedMoves);
+        if (!still || !moved) {
+            PrintRow("Magnifier, instructions per pointer move", "failed", "", "FAILED");
             return 1;
         }
-        std::fprintf(stderr, "  click run %d %.3f ms\n", run, *ms);
-        if (run >= 0) {
-            clicks.push_back(*ms);
+        const auto perMove = [](long long withMoves, long long without) {
+            return static_cast<double>(withMoves - without) / kCountedMoves;
+        };
+        const double instructions = perMove(moved->instructions, still->instructions);
+        PrintRow("Magnifier, instructions per pointer move",
+                 Fixed(instructions, 0) + " (callgrind, " + std::to_string(kCountedMoves) +
+                     " one-pixel moves less none)",
+                 "<= 20,000", instructions <= kMoveInstructionsTarget ? "met" : "MISSED");
+        const double images = perMove(moved->CallsOf("XPutImage") + moved->CallsOf("XShmPutImage"),
+                                      still->CallsOf("XPutImage") + still->CallsOf("XShmPutImage"));
+        const double others = perMove(OtherDrawingCalls(*moved), OtherDrawingCalls(*still));
+        PrintRow("Magnifier, image requests per pointer move",
+                 Fixed(images, 2) + " (XPutImage), other drawing calls " + Fixed(others, 2), "<= 1",
+                 images <= 1 && others == 0 ? "met" : "MISSED");
+    }
+
+    // The pick and the bare grab alternate, the order rotating run by run.
+    std::vector<double> clicks[2];
+    const std::vector<std::string> clickers[2] = {{options.program, "--pick"}, {options.raw}};
+    for (int run = -1; run < options.runs; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            const int who = (k + run + 1) % 2;
+            const std::optional<double> ms = ClickToOutput(desktop, watcher, clickers[who]);
+            if (!ms) {
+                PrintRow("Click to output", "no or wrong line", "", "INVALID");
+                return 1;
+            }
+            std::fprintf(stderr, "  click run %d %-16s %.3f ms\n", run, clickers[who][0].c_str(),
+                         *ms);
+            if (run >= 0) {
+                clicks[who].push_back(*ms);
+            }
         }
     }
-    const Summary click = Summarise(clicks);
-    PrintRow("Click to printed line", MsFigure(click), "< 5 ms",
-             click.median < kClickTargetMs ? "met" : "MISSED");
+    const Summary click = Summarise(clicks[0]);
+    const Summary bareClick = Summarise(clicks[1]);
+    const double clickRatio = click.median / bareClick.median;
+    PrintRow("Click to printed line, tincturo --pick", MsFigure(click), "<= 1.2x bare grab",
+             Fixed(clickRatio, 2) + "x bare grab" +
+                 (clickRatio <= kClickTarget ? ": met" : ": MISSED"));
+    PrintRow("Click to printed line, bare Xlib grab", MsFigure(bareClick), "", "reference");
 
     const std::optional<MoveCost> moves = MeasureMoves(desktop, watcher, options.program);
     if (!moves) {

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <set>
 
 namespace {
@@ -59,6 +58,7 @@ std::optional<CallgrindCounts> ReadCallgrindCounts(const std::string& path) {
             callee = FunctionName(line.substr(4), names);
         } else if (line.rfind("calls=", 0) == 0) {
             const long long calls = std::atoll(line.c_str() + 6);
+            counts.calls[callee] += calls;
             if (callee == "poll") {
                 counts.waits += calls;
             } else if (callee == "writev") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@ struct CallgrindCounts {
     long long waits = 0;
     // Calls of writev(): each time it flushed requests to the server.
     long long flushes = 0;
+    // Calls of each function that was called, by its name as callgrind writes it.
+    std::map<std::string, long long> calls;
+
+    long long CallsOf(const std::string& function) const {
+        const auto found = calls.find(function);
+        return found == calls.end() ? 0 : found->second;
+    }
 };
 
 // Under callgrind a program runs some fifty times slower: how long its start may take, and how

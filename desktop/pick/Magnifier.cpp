@@ -1,7 +1,6 @@
 #include "desktop/pick/Magnifier.h"
 
-#include "colour/ColorCodes.h"
-#include "desktop/pick/CodeGlyphs.h"
+#include "desktop/pick/MagnifierPicture.h"
 #include "desktop/pick/MagnifierPlacement.h"
 #include "desktop/screen/ScreenGeometry.h"
 #include "desktop/screen/XImageColor.h"
@@ -10,7 +9,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <string>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -48,9 +49,25 @@ Magnifier::Magnifier(Display* display, int screen)
         CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     magnifierWindows.push_back(window_);
     gc_ = XCreateGC(display, window_, 0, nullptr);
+    // The window shares the root's visual and depth.
+    const auto width = static_cast<unsigned>(size_.Grid());
+    const auto height = static_cast<unsigned>(size_.Grid() + size_.stripHeight);
+    picture_ = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                            ZPixmap, 0, nullptr, width, height, 32, 0);
+    if (picture_ != nullptr) {
+        picture_->data = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(picture_->bytes_per_line) * height));
+        if (picture_->data == nullptr) {
+            XDestroyImage(picture_);
+            picture_ = nullptr;
+        }
+    }
 }
 
 Magnifier::~Magnifier() {
+    if (picture_ != nullptr) {
+        XDestroyImage(picture_); // frees its data too
+    }
     XFreeGC(display_, gc_);
     if (window_ != 0) {
         XDestroyWindow(display_, window_);
@@ -65,7 +82,8 @@ void Magnifier::Follow(int x, int y) {
     const ScreenRect place =
         PlaceMagnifier(monitor, x, y, size_.OuterWidth(), size_.OuterHeight(), kRadius, size_.gap);
     // Moved before the read, so the read never finds the magnifier in the square it shows.
-    if (!placed_) {
+    const bool shown = !placed_;
+    if (shown) {
         XMoveWindow(display_, window_, place.left, place.top);
         XMapRaised(display_, window_);
     } else if (place != *placed_) {
@@ -78,8 +96,11 @@ void Magnifier::Follow(int x, int y) {
         vacated_.Left(*placed_, place);
     }
     placed_ = place;
-    ReadAround(x, y);
-    Redraw();
+    const bool asked = ReadAround(x, y);
+    // The window keeps its content as it moves; the move itself must still go out.
+    if (!Redraw(shown) && !asked) {
+        XFlush(display_);
+    }
 }
 
 void Magnifier::Hide() {
@@ -104,7 +125,7 @@ bool Magnifier::Handle(const XEvent& event) {
         return false;
     }
     if (event.type == Expose && event.xexpose.count == 0) {
-        Redraw();
+        Redraw(true);
     } else if (event.type == DestroyNotify) {
         // Gone: nothing may name it again. Where it was is left to the window beneath.
         window_ = 0;
@@ -131,11 +152,11 @@ void Magnifier::Settle() {
 void Magnifier::ReadAgainIfUnsure() {
     if (unsure_ && placed_) {
         ReadAround(readX_, readY_);
-        Redraw();
+        Redraw(false);
     }
 }
 
-void Magnifier::ReadAround(int x, int y) {
+bool Magnifier::ReadAround(int x, int y) {
     cells_.fill(std::nullopt);
     centre_ = clUnreadablePixel;
     readX_ = x;
@@ -147,7 +168,7 @@ void Magnifier::ReadAround(int x, int y) {
     const int right = std::min(x + kRadius + 1, bounds_.width);
     const int bottom = std::min(y + kRadius + 1, bounds_.height);
     if (left >= right || top >= bottom) {
-        return;
+        return false;
     }
     const ScreenRect square{left, top, right - left, bottom - top};
     vacated_.Expire();
@@ -160,84 +181,60 @@ void Magnifier::ReadAround(int x, int y) {
     XImage* image = XGetImage(display_, root_, left, top, static_cast<unsigned>(right - left),
                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return;
+        return true;
     }
+    // The usual layout, 32 bits in our byte order, read without a look at the layout per pixel.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == kHostImageByteOrder;
+    const unsigned long depthMask = image->depth >= 32 ? ~0UL : (1UL << image->depth) - 1;
     for (int row = top; row < bottom; ++row) {
+        const char* line =
+            image->data + static_cast<std::ptrdiff_t>(row - top) * image->bytes_per_line;
         for (int column = left; column < right; ++column) {
             // Still the magnifier's old picture, perhaps: unknown until redrawn.
             if (unsure_ && vacated_.Holds(column, row)) {
                 continue;
             }
             const int cell = (row - y + kRadius) * kCells + (column - x + kRadius);
-            cells_[static_cast<std::size_t>(cell)] = XGetPixel(image, column - left, row - top);
+            unsigned long pixel = 0;
+            if (words) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, line + 4 * (column - left), sizeof word);
+                pixel = word & depthMask;
+            } else {
+                pixel = ReadImagePixel(image, column - left, row - top);
+            }
+            cells_[static_cast<std::size_t>(cell)] = pixel;
         }
     }
     if (const auto& centre = cells_[kRadius * kCells + kRadius]) {
         centre_ = ColorOfImagePixel(display_, screen_, image, *centre);
     }
     XDestroyImage(image);
+    return true;
 }
 
-void Magnifier::Redraw() {
-    if (!placed_ || window_ == 0) {
-        return;
+bool Magnifier::Redraw(bool whole) {
+    if (!placed_ || window_ == 0 || picture_ == nullptr) {
+        return false;
     }
     // The magnifier shares the root's visual, so a raw screen pixel is also its drawing colour.
-    const int zoom = size_.zoom;
-    for (int row = 0; row < kCells; ++row) {
-        for (int column = 0; column < kCells; ++column) {
-            const auto& pixel = cells_[static_cast<std::size_t>(row * kCells + column)];
-            XSetForeground(display_, gc_, pixel ? *pixel : BlackPixel(display_, screen_));
-            XFillRectangle(display_, window_, gc_, column * zoom, row * zoom,
-                           static_cast<unsigned>(zoom), static_cast<unsigned>(zoom));
-        }
+    const unsigned long black = BlackPixel(display_, screen_);
+    const unsigned long white = WhitePixel(display_, screen_);
+    const MagnifierPicture drawn{drawnCells_.data(), drawnCentre_, black, white};
+    ImageRows rows = ComposeMagnifier(picture_, size_, {cells_.data(), centre_, black, white},
+                                      composed_ ? &drawn : nullptr);
+    composed_ = true;
+    drawnCells_ = cells_;
+    drawnCentre_ = centre_;
+    if (whole) {
+        rows = {0, picture_->height};
     }
-    // The outline: black, with white inside it, so it shows on any colour; the middle of the
-    // centre cell keeps the pixel's colour.
-    const int centre = kRadius * zoom;
-    for (int line = 0; line < 2 * size_.outline; ++line) {
-        XSetForeground(display_, gc_,
-                       line < size_.outline ? BlackPixel(display_, screen_)
-                                            : WhitePixel(display_, screen_));
-        XDrawRectangle(display_, window_, gc_, centre + line, centre + line,
-                       static_cast<unsigned>(zoom - 1 - 2 * line),
-                       static_cast<unsigned>(zoom - 1 - 2 * line));
+    if (rows.Empty()) {
+        return false;
     }
-    DrawCode(centre_);
+    XPutImage(display_, window_, gc_, picture_, 0, rows.top, 0, rows.top,
+              static_cast<unsigned>(picture_->width),
+              static_cast<unsigned>(rows.bottom - rows.top));
     XFlush(display_);
-}
-
-void Magnifier::DrawCode(TColor color) {
-    const int grid = size_.Grid();
-    XSetForeground(display_, gc_, BlackPixel(display_, screen_));
-    XFillRectangle(display_, window_, gc_, 0, grid, static_cast<unsigned>(grid),
-                   static_cast<unsigned>(size_.stripHeight));
-    if (color == clUnreadablePixel) {
-        return;
-    }
-    // The glyphs' dots are squares of glyphScale, the glyphs glyphSpacing apart, centred.
-    const int dot = size_.glyphScale;
-    const std::string code = ColorToHtmlCode(color);
-    const int advance = kGlyphWidth * dot + size_.glyphSpacing;
-    const int textWidth = static_cast<int>(code.size()) * advance - size_.glyphSpacing;
-    int penX = (grid - textWidth) / 2;
-    const int penY = grid + (size_.stripHeight - kGlyphHeight * dot) / 2;
-    std::vector<XRectangle> dots;
-    for (const char c : code) {
-        if (const Glyph* glyph = GlyphFor(c)) {
-            for (int row = 0; row < kGlyphHeight; ++row) {
-                for (int column = 0; column < kGlyphWidth; ++column) {
-                    if ((*glyph)[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1) {
-                        dots.push_back({static_cast<short>(penX + column * dot),
-                                        static_cast<short>(penY + row * dot),
-                                        static_cast<unsigned short>(dot),
-                                        static_cast<unsigned short>(dot)});
-                    }
-                }
-            }
-        }
-        penX += advance;
-    }
-    XSetForeground(display_, gc_, WhitePixel(display_, screen_));
-    XFillRectangles(display_, window_, gc_, dots.data(), static_cast<int>(dots.size()));
+    return true;
 }

@@ -51,9 +51,12 @@ class Magnifier {
     static int FilterErrors(Display* display, XErrorEvent* error);
 
   private:
-    void ReadAround(int x, int y);
-    void Redraw();
-    void DrawCode(TColor color);
+    // False when it made no round trip (nothing of the square lies on the screen).
+    bool ReadAround(int x, int y);
+    // Composes into picture_ what differs from what the window shows and sends those rows in
+    // one request (nothing when nothing differs); `whole`: the whole picture, the window's
+    // content being undefined. False when it sent nothing.
+    bool Redraw(bool whole);
     // Reads again where cells were unknown.
     void ReadAgainIfUnsure();
 
@@ -63,12 +66,19 @@ class Magnifier {
     MagnifierSize size_;
     Window window_ = 0; // 0 once another client has destroyed it
     GC gc_ = nullptr;
+    // The window's picture, made once at its size and composed anew for each draw; nothing if
+    // it could not be made (the window then shows nothing of its own).
+    XImage* picture_ = nullptr;
     ScreenRect bounds_;
     MonitorList monitors_;
     VacatedArea vacated_;
     // The raw screen pixel of each cell, row by row; nothing where the read found no pixel.
     std::array<std::optional<unsigned long>, kCells * kCells> cells_{};
     TColor centre_ = clUnreadablePixel;
+    // What picture_ holds, once composed: the window shows it, but for parts an Expose asks for.
+    std::array<std::optional<unsigned long>, kCells * kCells> drawnCells_{};
+    TColor drawnCentre_ = clUnreadablePixel;
+    bool composed_ = false;
     // Where the window is on the screen; nothing while it is not.
     std::optional<ScreenRect> placed_;
     // The pointer of the last read, and whether some of its cells were unknown.

@@ -3,17 +3,20 @@
 #include "desktop/pick/Magnifier.h"
 #include "desktop/screen/PointerQuery.h"
 #include "desktop/screen/ScreenPixel.h"
+#include "desktop/screen/XImageColor.h"
 #include "desktop/x11display/DisplayOpening.h"
 #include "desktop/x11display/XErrorRecorder.h"
 #include "desktop/x11display/XWaylandDetection.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +32,8 @@ namespace {
 constexpr auto kGrabPatience = std::chrono::milliseconds(500);
 constexpr auto kGrabRetryInterval = std::chrono::milliseconds(5);
 constexpr int kShiftStep = 10;
+// A button pressed before the magnifier is up: how long its setup waits for the release.
+constexpr int kClickPatienceMs = 100;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -77,7 +82,26 @@ class PickSession {
     }
 
     PickResult Run() {
-        FollowPointer();
+        // The magnifier takes round trips to set up (monitors, damage reports, its window, the
+        // first read): between the steps, input that has come goes first, so that a click made
+        // as the pick starts is answered without waiting for a magnifier it no longer needs.
+        std::optional<PickResult> result = InputFirst();
+        PointerPlace pointer;
+        if (!result && !followed_) {
+            pointer = PointerNow();
+            result = InputFirst();
+        }
+        if (!result && !followed_) {
+            screen_ = pointer.screen;
+            magnifier();
+            result = InputFirst();
+        }
+        if (result) {
+            return *result;
+        }
+        if (!followed_) {
+            FollowPointer(pointer);
+        }
         for (;;) {
             XEvent event{};
             if (!WaitForEvent(event)) {
@@ -120,16 +144,44 @@ class PickSession {
         lastRelease_ = ReleaseSeen{release.keycode, release.time};
     }
 
+    // Handles the input queued by now. While a button pressed during the pick is down, waits
+    // once, briefly, for its release (or a move) first.
+    std::optional<PickResult> InputFirst() {
+        for (;;) {
+            if (XEventsQueued(display_, QueuedAfterReading) == 0) {
+                if ((!leftPressed_ && !rightPressed_) || clickAwaited_) {
+                    return std::nullopt;
+                }
+                clickAwaited_ = true;
+                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                if (poll(&connection, 1, kClickPatienceMs) <= 0) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            XEvent event{};
+            XNextEvent(display_, &event);
+            if (std::optional<PickResult> result = Handle(event)) {
+                return result;
+            }
+            if (followed_) {
+                return std::nullopt;
+            }
+        }
+    }
+
     // The next event; false when the wait ended for the magnifier's time limit instead.
     bool WaitForEvent(XEvent& event) {
-        if (XPending(display_) == 0) {
-            if (const auto deadline = magnifier().SettleDeadline()) {
+        // Only a time limit needs the queue looked at first; otherwise XNextEvent just waits.
+        Magnifier* shown = MagnifierOn(screen_);
+        if (const auto deadline = shown != nullptr ? shown->SettleDeadline() : std::nullopt) {
+            if (XPending(display_) == 0) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                     *deadline - std::chrono::steady_clock::now());
                 pollfd connection{ConnectionNumber(display_), POLLIN, 0};
                 if (left.count() <= 0 ||
                     poll(&connection, 1, static_cast<int>(left.count())) == 0) {
-                    magnifier().Settle();
+                    shown->Settle();
                 }
                 return false;
             }
@@ -143,14 +195,16 @@ class PickSession {
         if (event.xany.send_event) {
             return std::nullopt;
         }
-        if (magnifier().Handle(event)) {
+        if (Magnifier* shown = MagnifierOn(screen_); shown != nullptr && shown->Handle(event)) {
             return std::nullopt;
         }
         switch (event.type) {
         case MotionNotify:
-            // Only the latest position of a burst is worth a screen read.
+            // Only the latest position of a burst is worth a screen read. The server's own
+            // event says where the pointer is: no round trip to ask again.
             if (!NextEventIsMotion()) {
-                FollowPointer();
+                FollowPointer(
+                    PlaceOf(event.xmotion.root, event.xmotion.x_root, event.xmotion.y_root));
             }
             break;
         case ButtonPress:
@@ -164,7 +218,7 @@ class PickSession {
             break;
         case ButtonRelease:
             if (event.xbutton.button == Button1 && leftPressed_) {
-                return PickAt(PointerNow());
+                return PickAt(ReleasedAt(event.xbutton));
             }
             if (event.xbutton.button == Button3 && rightPressed_) {
                 return PickResult{PickOutcome::Cancelled, clUnreadablePixel, {}};
@@ -216,13 +270,30 @@ class PickSession {
         return std::nullopt;
     }
 
-    // The real pointer, never an event's fields. Asked after our earlier requests, it also
-    // sees where the warp of a key typed just before has put the pointer.
+    // The real pointer. Asked after our earlier requests, it also sees where the warp of a key
+    // typed just before has put the pointer.
     PointerPlace PointerNow() { return QueryPointer(display_, root_); }
 
+    // Where a pointer event of the server's (never another client's: those are dropped) took
+    // place: it names its root, and so its screen. No round trip between the event and its read.
+    PointerPlace PlaceOf(Window root, int x, int y) {
+        for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+            if (RootWindow(display_, screen) == root) {
+                return {true, screen, x, y, x, y};
+            }
+        }
+        return PointerNow();
+    }
+
+    PointerPlace ReleasedAt(const XButtonEvent& release) {
+        return PlaceOf(release.root, release.x_root, release.y_root);
+    }
+
     // Shows the magnifier on the pointer's screen, beside it.
-    void FollowPointer() {
-        const PointerPlace pointer = PointerNow();
+    void FollowPointer() { FollowPointer(PointerNow()); }
+
+    void FollowPointer(const PointerPlace& pointer) {
+        followed_ = true;
         if (pointer.screen != screen_) {
             if (const auto left = magnifiers_.find(screen_); left != magnifiers_.end()) {
                 left->second->Hide();
@@ -243,14 +314,13 @@ class PickSession {
     }
 
     PickResult PickAt(const PointerPlace& pointer) {
-        screen_ = pointer.screen;
-        // Where the magnifier has just been, the window beneath may not have drawn yet.
-        magnifier().WaitUntilRedrawn(pointer.rootX, pointer.rootY);
-        // The pointer was asked just before (a round trip): errors of earlier requests, about a
-        // magnifier another client destroyed, have gone through the pick's own handler.
+        // Where the magnifier has just been, the window beneath may not have drawn yet. No
+        // magnifier there: nothing to wait for, and none is made.
+        if (Magnifier* there = MagnifierOn(pointer.screen)) {
+            there->WaitUntilRedrawn(pointer.rootX, pointer.rootY);
+        }
         // Read afresh: the screen may have changed since the magnifier last looked.
-        const TColor color =
-            ReadScreenPixel(display_, pointer.screen, pointer.rootX, pointer.rootY);
+        const TColor color = ReadPickedPixel(pointer);
         if (color == clUnreadablePixel) {
             return {PickOutcome::Failed, color,
                     "cannot read the pixel at " + std::to_string(pointer.rootX) + "," +
@@ -259,13 +329,35 @@ class PickSession {
         return {PickOutcome::Picked, color, {}};
     }
 
+    // Under the pick's own error handler, still installed: errors of earlier requests about a
+    // magnifier another client destroyed, which this round trip may bring, stay quiet; a refused
+    // read is recorded as ever.
+    TColor ReadPickedPixel(const PointerPlace& pointer) {
+        XImage* image = XGetImage(display_, RootWindow(display_, pointer.screen), pointer.rootX,
+                                  pointer.rootY, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return clUnreadablePixel;
+        }
+        const TColor color =
+            ColorOfImagePixel(display_, pointer.screen, image, XGetPixel(image, 0, 0));
+        XDestroyImage(image);
+        return color;
+    }
+
+    // Looks at what has arrived without flushing: the move's own requests go out with its read.
     bool NextEventIsMotion() {
-        if (XPending(display_) == 0) {
+        if (XEventsQueued(display_, QueuedAfterReading) == 0) {
             return false;
         }
         XEvent next{};
         XPeekEvent(display_, &next);
         return next.type == MotionNotify && !next.xany.send_event;
+    }
+
+    // The magnifier made for `screen`, if any.
+    Magnifier* MagnifierOn(int screen) {
+        const auto found = magnifiers_.find(screen);
+        return found == magnifiers_.end() ? nullptr : found->second.get();
     }
 
     // The magnifier of the screen the pointer is on; made the first time it goes there.
@@ -295,11 +387,15 @@ class PickSession {
     std::optional<ReleaseSeen> lastRelease_;
     bool leftPressed_ = false;
     bool rightPressed_ = false;
+    // The magnifier has been placed once; a click before that has been waited for.
+    bool followed_ = false;
+    bool clickAwaited_ = false;
 };
 
 } // namespace
 
-PickResult PickFromScreen(int lostDisplayStatus) {
+PickResult PickFromScreen(int lostDisplayStatus,
+                          const std::function<void(const PickResult&)>& decided) {
     const DisplayOpening opening = OpenDisplay(lostDisplayStatus);
     if (opening.display == nullptr) {
         return {PickOutcome::Failed, clUnreadablePixel, opening.reason};
@@ -328,6 +424,9 @@ PickResult PickFromScreen(int lostDisplayStatus) {
         // Another client may destroy the magnifier: its errors are no news.
         const ScopedXErrorRecording quietAboutTheMagnifier(Magnifier::FilterErrors);
         result = PickSession(d, root).Run();
+        if (decided) {
+            decided(result);
+        }
         XSync(d, False);
     }
     // The grabs end with the connection; say so now, so the next click goes to its window.

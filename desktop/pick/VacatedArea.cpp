@@ -143,19 +143,29 @@ void VacatedArea::Leaving(const ScreenRect& own) {
     Calls().subtract(display_, damage_, own_, None);
 }
 
-void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {
-    XRectangle rect = ToXRectangle(before);
-    Region left = XCreateRegion();
-    XUnionRectWithRegion(&rect, left, left);
-    if (after) {
-        rect = ToXRectangle(*after);
-        Region still = XCreateRegion();
-        XUnionRectWithRegion(&rect, still, still);
-        XSubtractRegion(left, still, left);
-        XDestroyRegion(still);
+std::array<ScreenRect, 4> PartsOutside(const ScreenRect& rect, const ScreenRect& hole) {
+    const int top = std::clamp(hole.top, rect.top, rect.top + rect.height);
+    const int bottom = std::clamp(hole.top + hole.height, top, rect.top + rect.height);
+    const int left = std::clamp(hole.left, rect.left, rect.left + rect.width);
+    const int right = std::clamp(hole.left + hole.width, left, rect.left + rect.width);
+    if (hole.width <= 0 || hole.height <= 0 || top == bottom || left == right) {
+        return {rect, ScreenRect{}, ScreenRect{}, ScreenRect{}};
     }
-    XUnionRegion(area_, left, area_);
-    XDestroyRegion(left);
+    // Above the hole, below it, and either side of it between.
+    return {ScreenRect{rect.left, rect.top, rect.width, top - rect.top},
+            ScreenRect{rect.left, bottom, rect.width, rect.top + rect.height - bottom},
+            ScreenRect{rect.left, top, left - rect.left, bottom - top},
+            ScreenRect{right, top, rect.left + rect.width - right, bottom - top}};
+}
+
+void VacatedArea::Left(const ScreenRect& before, const std::optional<ScreenRect>& after) {
+    // Added a rectangle at a time: no region made and freed at each move.
+    for (const ScreenRect& part : PartsOutside(before, after.value_or(ScreenRect{}))) {
+        if (part.width > 0 && part.height > 0) {
+            XRectangle rect = ToXRectangle(part);
+            XUnionRectWithRegion(&rect, area_, area_);
+        }
+    }
     deadline_ = Clock::now() + kSettle;
 }
 

@@ -7,10 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 
 struct DamageCalls;
+
+// The part of `rect` outside `hole`, as up to four disjoint rectangles (the others empty); pure.
+std::array<ScreenRect, 4> PartsOutside(const ScreenRect& rect, const ScreenRect& hole);
 
 // When the magnifier moves, the pixels it leaves keep its old picture until the window beneath
 // redraws them: a read there would show the magnifier to itself. This tracks that area and

@@ -204,6 +204,20 @@ TEST_F(PickModeE2eTest, AClickPrintsThePixelUnderThePointerInEachFormat) {
     }
 }
 
+// A click made as soon as the grab is taken, the magnifier perhaps not up yet, picks the pixel
+// under it.
+TEST_F(PickModeE2eTest, AClickAsSoonAsThePickHasGrabbedPicksThePixelUnderIt) {
+    StartPick({"--format", "rgb"}, 40, 60);
+    ASSERT_TRUE(
+        WaitUntil([&] { return PointerGrabbedByAnotherClient(server_->DisplayName()); }, kStartMs));
+    input_->Press();
+    input_->Release();
+    const PickRun run = Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "40 60 86\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(PickModeE2eTest, ReturnPicksTooAndTheFormatMayFollowAnEqualsSign) {
     StartPick({"--format=rgb"}, 201, 33);
     ASSERT_NE(WaitForMagnifier(), None);
