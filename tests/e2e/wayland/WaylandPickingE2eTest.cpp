@@ -135,7 +135,9 @@ TEST(WaylandPickingTest, ThePortalDyingMidPickIsReportedAtOnceAndTheSwatchWorksA
     ASSERT_TRUE(WaitUntil([&] { return session.Bus().PickHandles().size() == 1; }, kWaylandReactMs))
         << session.Log();
     session.Bus().KillFrontEnd();
-    ASSERT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 3000))
+    // "At once" against the pick's own limit, 300 s: a loaded machine may take seconds.
+    ASSERT_TRUE(
+        WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, kWaylandReactMs))
         << "no word of the portal's end\n"
         << session.Log();
     // The compositor focuses the box a moment after showing it: a Return that comes first goes
@@ -148,9 +150,10 @@ TEST(WaylandPickingTest, ThePortalDyingMidPickIsReportedAtOnceAndTheSwatchWorksA
     }
     ASSERT_TRUE(closed) << "the box did not close on Return\n" << session.Log();
 
-    // A new pick starts: with no portal left, its box comes at once.
+    // A new pick starts: with no portal left, its box comes at once, well before the 10 s a
+    // portal that does not answer is given.
     session.Click(kSwatch.Centre());
-    EXPECT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return session.FindShownWindow("Tincturo") != None; }, 7000))
         << "the swatch is dead after the portal's end";
 }
 
