@@ -26,6 +26,11 @@ TControl* MouseDispatcher::Press(TMouseButton button, TShiftState shift, TPoint 
         capture_ = target;
         clickArmed_ = (shift & ssDouble) == 0;
     }
+    if (button == TMouseButton::mbRight) {
+        rightPressedOn_ = target;
+    } else if (button == TMouseButton::mbMiddle) {
+        middlePressedOn_ = target;
+    }
     FireDown(target, button, shift, at);
     return target;
 }
@@ -48,6 +53,20 @@ TControl* MouseDispatcher::Release(TMouseButton button, TShiftState shift, TPoin
         }
     }
     FireUp(target, button, shift, at);
+    TControl*& pressedOn = button == TMouseButton::mbRight ? rightPressedOn_ : middlePressedOn_;
+    if (button != TMouseButton::mbLeft) {
+        TControl* holder = pressedOn;
+        pressedOn = nullptr;
+        if (holder != nullptr && holder != target) {
+            holder->HandleReleasedElsewhere(button);
+        }
+    }
+    return target;
+}
+
+TControl* MouseDispatcher::Wheel(int steps, TPoint at) {
+    TControl* target = Target(at);
+    target->HandleHorizontalWheel(steps);
     return target;
 }
 

@@ -33,6 +33,8 @@ class MouseDispatcher {
     TControl* Press(TMouseButton button, TShiftState shift, TPoint at);
     TControl* Move(TShiftState shift, TPoint at);
     TControl* Release(TMouseButton button, TShiftState shift, TPoint at);
+    // Steps of a sideways wheel (negative: to the left), to the control under the pointer.
+    TControl* Wheel(int steps, TPoint at);
     void CancelCapture();
 
     TControl* Capture() const { return capture_; }
@@ -44,5 +46,10 @@ class MouseDispatcher {
 
     TWinControl& root_;
     TControl* capture_ = nullptr;
+    // Where the right and the middle button were pressed: they capture nothing (their release
+    // goes where the pointer is), but a control they hold (a scroll bar's arrow) is told of the
+    // release all the same.
+    TControl* rightPressedOn_ = nullptr;
+    TControl* middlePressedOn_ = nullptr;
     bool clickArmed_ = false;
 };

@@ -63,6 +63,11 @@ class TControl : public TObject {
     virtual void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     // The control gets OnClick (a left press and release inside it).
     virtual void HandleClick();
+    // The right or middle button, pressed on this control, was released over another; no
+    // handler slot runs. For a control the button holds.
+    virtual void HandleReleasedElsewhere(TMouseButton) {}
+    // Steps of a sideways wheel over the control (negative: to the left); most ignore them.
+    virtual void HandleHorizontalWheel(int) {}
 
     TRect BoundsInForm() const;
     // The part of the control that shows: its bounds cut by every ancestor's client area.

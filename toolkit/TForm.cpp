@@ -187,6 +187,16 @@ void TForm::MouseRelease(TMouseButton button, TShiftState shift, TPoint at) {
     Dispatch([&] { dispatcher_.Release(button, shift, at); });
 }
 
+void TForm::MouseWheel(int steps, TPoint at) {
+    if (InputBlocked()) {
+        return;
+    }
+    Dispatch([&] {
+        application_.Hints().Cancel();
+        dispatcher_.Wheel(steps, at);
+    });
+}
+
 void TForm::MouseLeave() {
     hoverControl_ = nullptr;
     application_.Hints().PointerOver(nullptr);

@@ -64,6 +64,8 @@ class TForm : public TWinControl {
     void MousePress(TMouseButton button, TShiftState shift, TPoint at);
     void MouseMove(TShiftState shift, TPoint at);
     void MouseRelease(TMouseButton button, TShiftState shift, TPoint at);
+    // A sideways wheel turned over the form (negative steps: to the left).
+    void MouseWheel(int steps, TPoint at);
     void MouseLeave();
     // A key pressed while the window has the keyboard focus: Tab and Shift+Tab move the focus,
     // anything else goes to the active control.

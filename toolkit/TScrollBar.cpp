@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -142,17 +143,17 @@ void TScrollBar::HandleMouseDown(TMouseButton button, TShiftState shift, int x, 
     const ScrollBarLayout::Part part = layout.PartAt(x);
     const bool onArrow =
         part == ScrollBarLayout::Part::LeftArrow || part == ScrollBarLayout::Part::RightArrow;
-    if (button == TMouseButton::mbMiddle) {
+    if (button == TMouseButton::mbMiddle && !onArrow) {
         // The middle button has no capture: it drags only while over the bar.
-        if (!onArrow && !layout.ThumbFillsTrack()) {
+        if (!layout.ThumbFillsTrack()) {
             held_ = Held::Middle;
+            heldBy_ = button;
             DragThumb(x, true);
         }
         return;
     }
-    if (button != TMouseButton::mbLeft) {
-        return;
-    }
+    // The right button works as the left one does, and so does the middle one on the arrows.
+    heldBy_ = button;
     switch (part) {
     case ScrollBarLayout::Part::Thumb:
         held_ = Held::Thumb;
@@ -192,11 +193,25 @@ void TScrollBar::HandleMouseMove(TShiftState shift, int x, int y) {
 
 void TScrollBar::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     // Before the handlers: one that fails must not leave the repeat running.
-    if (button == TMouseButton::mbLeft ||
-        (button == TMouseButton::mbMiddle && held_ == Held::Middle)) {
+    if (held_ != Held::Nothing && button == heldBy_) {
         Release();
     }
     TWinControl::HandleMouseUp(button, shift, x, y);
+}
+
+void TScrollBar::HandleReleasedElsewhere(TMouseButton button) {
+    if (held_ != Held::Nothing && button == heldBy_) {
+        Release();
+    }
+}
+
+void TScrollBar::HandleHorizontalWheel(int steps) {
+    if (!TakesUserInput()) {
+        return;
+    }
+    for (int i = 0; i < std::abs(steps); ++i) {
+        Scroll(steps < 0 ? TScrollRequest::LineDown : TScrollRequest::LineUp);
+    }
 }
 
 void TScrollBar::Release() {

@@ -52,6 +52,8 @@ class TScrollBar : public TWinControl {
     void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void HandleMouseMove(TShiftState shift, int x, int y) override;
     void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void HandleHorizontalWheel(int steps) override;
+    void HandleReleasedElsewhere(TMouseButton button) override;
     bool HandleKey(const TKeyEvent& key) override;
     void Enter(bool byKeyboard) override;
     void Exit() override;
@@ -76,6 +78,7 @@ class TScrollBar : public TWinControl {
 
     int position_ = 0;
     Held held_ = Held::Nothing;
+    TMouseButton heldBy_ = TMouseButton::mbLeft;
     // Where in the thumb the pointer holds it.
     int grip_ = 0;
     AutoRepeat repeat_{kFirstRepeatMs, kRepeatMs};

@@ -473,7 +473,12 @@ void XFormWindow::HandleButton(XEvent& event, bool press) {
     const XButtonEvent& b = event.xbutton;
     backend_.NoteEventTime(b.time);
     if (b.button > Button3) {
-        return; // wheels: nothing here scrolls
+        // Buttons 6 and 7 are a sideways wheel's steps (the sliders take them); 4 and 5, the
+        // wheel's up and down, move nothing here.
+        if (press && !selfMoving_ && (b.button == 6 || b.button == 7)) {
+            form_.MouseWheel(b.button == 6 ? -1 : 1, TPoint{b.x, b.y});
+        }
+        return;
     }
     if (selfMoving_) {
         if (!press && b.button == Button1) {

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr auto kLeft = TMouseButton::mbLeft;
+constexpr auto kRight = TMouseButton::mbRight;
 constexpr auto kMiddle = TMouseButton::mbMiddle;
 
 // The slider runs 0..255 with SmallChange 1 and LargeChange 10 and starts at 0.
@@ -147,17 +148,23 @@ struct MouseApp : SampleApp {
 
 struct StepCase {
     const char* name;
+    TMouseButton button;
+    TShiftState held;
     TPoint at;
     int step;
 };
 
 // A trough press moves by one position like an arrow, not by LargeChange (10): a page of a
-// one-position window.
+// one-position window. The right button steps as the left one does, and the middle one on the
+// arrows (in the trough it drags: below).
 constexpr StepCase kStepCases[] = {
-    {"left arrow", kLeftArrow, -1},
-    {"right arrow", kRightArrow, +1},
-    {"trough left of the thumb", kTroughBefore, -1},
-    {"trough right of the thumb", kTroughAfter, +1},
+    {"left arrow", kLeft, ssLeft, kLeftArrow, -1},
+    {"right arrow", kLeft, ssLeft, kRightArrow, +1},
+    {"trough left of the thumb", kLeft, ssLeft, kTroughBefore, -1},
+    {"trough right of the thumb", kLeft, ssLeft, kTroughAfter, +1},
+    {"right button, left arrow", kRight, ssRight, kLeftArrow, -1},
+    {"right button, trough right of the thumb", kRight, ssRight, kTroughAfter, +1},
+    {"middle button, right arrow", kMiddle, ssMiddle, kRightArrow, +1},
 };
 
 TEST(ScrollBar, APressStepsOnceThenRepeatsAfterHalfASecondEvery50MsWhereverThePointerGoes) {
@@ -166,7 +173,7 @@ TEST(ScrollBar, APressStepsOnceThenRepeatsAfterHalfASecondEvery50MsWhereverThePo
         MouseApp s;
         EXPECT_EQ(s.backend.ActiveTimers(), 0) << "a timer runs while idle";
 
-        s.form->MousePress(kLeft, 0, c.at);
+        s.form->MousePress(c.button, 0, c.at);
         EXPECT_EQ(s.Changes(), std::vector<int>{100 + c.step});
         s.backend.Advance(TScrollBar::kFirstRepeatMs - 1);
         EXPECT_TRUE(s.Changes().empty());
@@ -176,11 +183,12 @@ TEST(ScrollBar, APressStepsOnceThenRepeatsAfterHalfASecondEvery50MsWhereverThePo
         EXPECT_TRUE(s.Changes().empty());
         s.backend.Advance(1);
         EXPECT_EQ(s.Changes(), std::vector<int>{100 + 3 * c.step});
-        s.form->MouseMove(ssLeft, kFarAway);
+        s.form->MouseMove(c.held, kFarAway);
         s.backend.Advance(2 * TScrollBar::kRepeatMs);
         EXPECT_EQ(s.Changes(), (std::vector<int>{100 + 4 * c.step, 100 + 5 * c.step}));
 
-        s.form->MouseRelease(kLeft, ssLeft, kFarAway);
+        // Released away from the bar: it lets go all the same.
+        s.form->MouseRelease(c.button, c.held, kFarAway);
         s.backend.Advance(1000);
         EXPECT_TRUE(s.Changes().empty());
         EXPECT_EQ(s.Slider().Position(), 100 + 5 * c.step);
@@ -282,9 +290,21 @@ TEST(ScrollBar, AMiddlePressInTheTrackBringsTheThumbToThePointerAndDragsItWhileH
     EXPECT_EQ(s.Changes(), std::vector<int>{175});
     s.form->MouseMove(0, {100, kRow});
     EXPECT_TRUE(s.Changes().empty());
+}
 
-    // On an arrow the middle button does nothing.
-    s.form->MousePress(kMiddle, 0, kLeftArrow);
+TEST(ScrollBar, ASidewaysWheelStepsByOnePositionPerNotch) {
+    MouseApp s;
+    const struct {
+        int steps;
+        std::vector<int> changes;
+    } notches[] = {{1, {101}}, {-1, {100}}, {-3, {99, 98, 97}}, {2, {98, 99}}};
+    for (const auto& notch : notches) {
+        SCOPED_TRACE(notch.steps);
+        s.form->MouseWheel(notch.steps, kThumbAt100);
+        EXPECT_EQ(s.Changes(), notch.changes);
+    }
+    // Over anything else the wheel moves nothing.
+    s.form->MouseWheel(1, kFarAway);
     EXPECT_TRUE(s.Changes().empty());
     EXPECT_EQ(s.backend.ActiveTimers(), 0);
 }
