@@ -47,7 +47,10 @@ std::vector<RandrMonitor> ParseMonitors(const std::vector<unsigned char>& data, 
         m.rect = {info.x, info.y, info.width, info.height};
         m.primary = info.primary != 0;
         m.outputs.resize(info.noutput);
-        std::memcpy(m.outputs.data(), data.data() + at, outputBytes);
+        // A monitor set up by hand may have no output: no copy, and no null pointer handed on.
+        if (outputBytes > 0) {
+            std::memcpy(m.outputs.data(), data.data() + at, outputBytes);
+        }
         at += outputBytes;
         monitors.push_back(std::move(m));
     }
