@@ -110,8 +110,7 @@ bool ClipboardOwner::HandleEvent(const XEvent& event) {
 }
 
 bool ClipboardOwner::Answer(XWindowId requestor, unsigned long property, unsigned long target) {
-    const std::optional<ClipboardAnswer> answer =
-        AnswerTarget(*atoms_, text_, takenAt_, target);
+    const std::optional<ClipboardAnswer> answer = AnswerTarget(*atoms_, text_, takenAt_, target);
     if (!answer) {
         return false;
     }
@@ -149,10 +148,9 @@ bool ClipboardOwner::AnswerMultiple(XWindowId requestor, unsigned long property)
         XFree(data);
     }
     const std::optional<std::vector<unsigned long>> pairs =
-        AnswerPairs(*atoms_, std::move(read),
-                    [&](unsigned long target, unsigned long into) {
-                        return Answer(requestor, into, target);
-                    });
+        AnswerPairs(*atoms_, std::move(read), [&](unsigned long target, unsigned long into) {
+            return Answer(requestor, into, target);
+        });
     if (!pairs) {
         return false;
     }
